@@ -1,0 +1,14 @@
+// mirka: installs the editor stand-in, runs the add-in, writes the session back.
+#include "addin/main_flow.h"
+#include "platform/editor/session.h"
+
+int main() {
+  const platform::editor::Start start = platform::editor::start_session();
+  static addin::Run run;  // large; kept off the stack
+  try {
+    addin::run_addin(run);
+  } catch (const addin::RunEnd&) {
+  }
+  if (start != platform::editor::Start::kReady) return 0;
+  return platform::editor::finish_session();
+}

@@ -1,0 +1,2 @@
+// lexmap: the dictionary converter.
+int main() { return 0; }

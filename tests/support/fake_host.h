@@ -1,0 +1,39 @@
+// A recording stand-in for the editor, for unit tests of the add-in's
+// libraries: it answers at the interrupt, logs every call with its
+// registers, and gives scripted answers.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/dos/int21.h"
+
+namespace testing_support {
+
+struct HostCall {
+  platform::dos::REGS regs;    // as the call arrived
+  platform::dos::SREGS sregs;
+  std::string text;            // the text at ES:DX for calls that pass one
+};
+
+struct FakeHost {
+  std::vector<HostCall> calls;
+  std::vector<std::string> messages;  // "msg0 TEXT" / "msg1 TEXT" / "yesno TEXT" / "print TEXT"
+  std::deque<int> yesno_answers;      // default: 0
+  std::deque<std::string> sgets_answers;  // replaces the buffer; default: unchanged
+  bool present = true;                // answers Adi_Stat
+  uint16_t menu_cx = 1, menu_bx = 0;  // answer of a menu run
+  std::vector<unsigned char> last_menu_block;
+
+  // Installs this host as the interrupt handler; the destructor removes it.
+  FakeHost();
+  ~FakeHost();
+  FakeHost(const FakeHost&) = delete;
+  FakeHost& operator=(const FakeHost&) = delete;
+
+  // Messages with mode 0 and 1 only ("msg0 ..." lines).
+  std::vector<std::string> msgs() const;
+};
+
+}  // namespace testing_support
