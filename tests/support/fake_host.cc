@@ -17,7 +17,7 @@ std::string text_at(uint16_t seg, uint16_t off) {
 
 void handle(platform::dos::REGS& r, platform::dos::SREGS& s) {
   FakeHost& h = *g_host;
-  HostCall call{r, s, {}};
+  HostCall call{r, s, {}, {}};
   if (r.ax != 0x20CA) {
     h.calls.push_back(call);
     return;
@@ -46,6 +46,7 @@ void handle(platform::dos::REGS& r, platform::dos::SREGS& s) {
     case 0x0704: {
       auto* block = static_cast<const unsigned char*>(platform::dos::from_far(s.es, r.dx));
       auto word = [&](int o) { return static_cast<uint16_t>(block[o] | (block[o + 1] << 8)); };
+      call.block.assign(block, block + 14);
       call.text = text_at(word(2), word(0));
       h.messages.push_back("sgets " + call.text);
       char* buf = static_cast<char*>(platform::dos::from_far(word(6), word(4)));

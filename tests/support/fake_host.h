@@ -15,6 +15,7 @@ struct HostCall {
   platform::dos::REGS regs;    // as the call arrived
   platform::dos::SREGS sregs;
   std::string text;            // the text at ES:DX for calls that pass one
+  std::vector<unsigned char> block;  // the line-input block, as it arrived
 };
 
 struct FakeHost {
