@@ -1,0 +1,62 @@
+// The non-interactive form: the same conversion as the menu's, with no
+// screen control, failures on standard error and a status for scripts.
+#include "converter/command_line.h"
+
+#include <cstring>
+
+#include "converter/frame.h"
+
+namespace converter {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: lexmap                          menu on the console\n"
+    "       lexmap MODE SOURCE DESTINATION  one conversion, no dialogue\n"
+    "       lexmap --help\n"
+    "\n"
+    "MODE:\n"
+    "  1  Pdic standard text form  -> VAZORA form\n"
+    "  2  Pdic one-line text form  -> VAZORA form\n"
+    "  3  VAZORA form              -> Pdic standard text form\n"
+    "\n"
+    "Files are Shift-JIS; line ends pass through. DESTINATION is created or\n"
+    "emptied, only once SOURCE has been opened. Exit status: 0 done, 1 failed.\n";
+
+}  // namespace
+
+int lexmap_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  if (argc == 1 && std::strcmp(argv[0], "--help") == 0) {
+    std::fputs(kUsage, out);
+    return 0;
+  }
+  if (argc != 3) {
+    std::fputs("lexmap: expected MODE SOURCE DESTINATION (see lexmap --help)\n", err);
+    return 1;
+  }
+  const char* m = argv[0];
+  if (m[0] < '1' || m[0] > '3' || m[1] != '\0') {
+    std::fprintf(err, "lexmap: MODE must be 1, 2 or 3, not '%s'\n", m);
+    return 1;
+  }
+  const FrameOutcome o = convert(static_cast<ConvMode>(m[0] - '0'), argv[1], argv[2], nullptr);
+  switch (o.result) {
+    case FrameResult::kDone:
+      return 0;
+    case FrameResult::kOpenFailed:
+      std::fprintf(err, "lexmap: cannot open %s: %s\n", o.name, std::strerror(o.error));
+      return 1;
+    case FrameResult::kSameFile:
+      std::fprintf(err, "lexmap: %s and %s are the same file\n", argv[1], argv[2]);
+      return 1;
+    case FrameResult::kReadFailed:
+      std::fprintf(err, "lexmap: cannot read %s: %s\n", o.name, std::strerror(o.error));
+      return 1;
+    case FrameResult::kWriteFailed:
+      std::fprintf(err, "lexmap: cannot write %s: %s\n", o.name, std::strerror(o.error));
+      return 1;
+  }
+  return 1;
+}
+
+}  // namespace converter

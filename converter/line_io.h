@@ -1,0 +1,47 @@
+// Buffered line streams of the conversions: lines of at most 1599 bytes read
+// out of one large fixed buffer, and output gathered in another, so the hot
+// loops call stdio once per chunk rather than once per line or byte.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdio>
+
+#include "converter/notation.h"
+
+namespace converter {
+
+inline constexpr std::size_t kChunk = 256 * 1024;
+
+struct LineReader {
+  std::FILE* fp = nullptr;
+  std::array<char, kChunk> buf;
+  std::size_t pos = 0, end = 0;
+  bool drained = false;  // the stream gave nothing more
+  bool eof = false;      // a read met the end, as the stream's end-of-file flag
+  bool failed = false;   // a read error
+  int error = 0;         // its errno
+};
+
+struct LineWriter {
+  std::FILE* fp = nullptr;
+  std::array<char, kChunk> buf;
+  std::size_t fill = 0;
+  bool failed = false;
+  int error = 0;  // errno of the first failed write
+};
+
+// Points line at the next line (up to and including its LF, or a piece of
+// 1599 bytes of a longer line, or the unterminated last line); the bytes stay
+// valid and writable until the next call. Returns false when nothing was read.
+bool next_line(LineReader& r, char*& line, std::size_t& len);
+
+// Room for n bytes (n <= kChunk) at the end of the output; commit them with
+// w.fill += n.
+char* reserve(LineWriter& w, std::size_t n);
+
+void put(LineWriter& w, const char* bytes, std::size_t n);
+
+// Writes out what is gathered; false once any write has failed.
+bool flush(LineWriter& w);
+
+}  // namespace converter

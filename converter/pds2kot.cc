@@ -1,0 +1,68 @@
+// Pdic standard text to VAZORA: lines alternate headword, meaning; each pair
+// becomes "head+words", TAB, the meanings with " / " written " ; ".
+#include <cstring>
+
+#include "converter/conversion.h"
+
+namespace converter {
+
+namespace {
+
+// The line's own line end, CR LF or LF alone; none on a last line or piece.
+std::size_t line_end_size(const char* line, std::size_t len) {
+  if (len >= 2 && line[len - 2] == '\r' && line[len - 1] == '\n') return 2;
+  if (len >= 1 && line[len - 1] == '\n') return 1;
+  return 0;
+}
+
+// Copies the meaning line to dst, turning each '/' between two blanks of the
+// line as read into ';'.
+void copy_meaning(char* dst, const char* line, std::size_t len) {
+  std::memcpy(dst, line, len);
+  const char* end = line + len;
+  for (const char* s = line + 1; s + 1 < end; ++s) {
+    s = static_cast<const char*>(std::memchr(s, '/', end - 1 - s));
+    if (!s) break;
+    if (s[-1] == ' ' && s[1] == ' ') dst[s - line] = ';';
+  }
+}
+
+}  // namespace
+
+ConvResult PdS2Kot(Conversion& c) {
+  std::uint32_t counter = 0;
+  std::size_t head_len = 0;  // headword and TAB in str_t
+  while (!c.in.eof && !c.out.failed) {
+    char* line = nullptr;
+    std::size_t len = 0;
+    const bool got = next_line(c.in, line, len);
+    if (!got) continue;  // the end: the loop stops
+    const bool even = counter % 2 == 0;
+    if (even) {
+      len -= line_end_size(line, len);
+      len = Pw2Tw(line, len);
+      for (char* b = line; (b = static_cast<char*>(std::memchr(b, ' ', line + len - b))); ++b) *b = '+';
+    }
+    if (counter % 1000 == 0) show_progress(c, "%s => %s  WordNo =%7lu", counter / 2);
+    if (even) {
+      std::memcpy(c.str_t.data(), line, len);  // len <= 1599: the TAB still fits
+      c.str_t[len] = '\t';
+      head_len = len + 1;
+    } else {
+      char* dst = reserve(c.out, head_len + len);
+      std::memcpy(dst, c.str_t.data(), head_len);
+      copy_meaning(dst + head_len, line, len);
+      c.out.fill += head_len + len;
+    }
+    ++counter;
+  }
+  if (counter % 2 == 1) {
+    // A headword without its meaning line, also when it lacks its line end.
+    put(c.out, c.str_t.data(), head_len);
+    put(c.out, "?", 1);
+  }
+  if (c.in.failed) return ConvResult::kReadFailed;
+  return flush(c.out) ? ConvResult::kDone : ConvResult::kWriteFailed;
+}
+
+}  // namespace converter
