@@ -1,0 +1,125 @@
+// Looking one candidate up: probe the index from the candidate's hash,
+// read the dictionary line at each slot of that hash, compare headwords,
+// and split the line of a hit.
+#include "addin/dict/lookup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "addin/dict/dict_text.h"
+#include "addin/dict/index_format.h"
+#include "addin/dict/messages.h"
+#include "addin/dict/slot_reader.h"
+#include "addin/dict/text_bound.h"
+
+namespace addin::dict {
+
+namespace {
+
+// Reads the line at offset into r.str_d; its length, 0 when the offset
+// lies outside the dictionary.
+size_t read_line_at(Run& r, uint64_t offset, uint64_t dic_size) {
+  r.str_d[0] = '\0';
+  if (offset >= dic_size) return 0;
+  ssize_t got;
+  do {
+    got = pread(fileno(r.fp_d), r.str_d.data(), kMaxLine, static_cast<off_t>(offset));
+  } while (got < 0 && errno == EINTR);
+  size_t len = got > 0 ? static_cast<size_t>(got) : 0;
+  if (const void* lf = std::memchr(r.str_d.data(), '\n', len))
+    len = static_cast<size_t>(static_cast<const char*>(lf) - r.str_d.data()) + 1;
+  r.str_d[len] = '\0';
+  return len;
+}
+
+// Part code and meaning of a hit whose headword ends at j.
+void split_line(Run& r, size_t len, size_t j) {
+  const auto* line = reinterpret_cast<const unsigned char*>(r.str_d.data());
+  size_t k = skip_separators(line, len, j);
+  r.str_op[0] = '\0';
+  if (r.Part != 0) {
+    size_t end = k;
+    while (end < len && !is_line_end(line[end]) && separator_width(line + end, len - end) == 0) ++end;
+    const size_t keep = whole_chars(r.str_d.data() + k, end - k, r.str_op.size() - 1);
+    std::memcpy(r.str_op.data(), r.str_d.data() + k, keep);
+    r.str_op[keep] = '\0';
+    k = skip_separators(line, len, end);
+  }
+  // The meaning with its line end; a lone LF becomes CR LF, so readers
+  // of the meaning need know only one line end. It fits: k >= 1.
+  size_t rest = len - k;
+  const bool lone_lf = rest > 0 && line[len - 1] == '\n' && (rest < 2 || line[len - 2] != '\r');
+  if (lone_lf) --rest;
+  if (rest > r.str_m.size() - 3) rest = r.str_m.size() - 3;
+  std::memcpy(r.str_m.data(), r.str_d.data() + k, rest);
+  if (lone_lf) {
+    r.str_m[rest++] = '\r';
+    r.str_m[rest++] = '\n';
+  }
+  r.str_m[rest] = '\0';
+}
+
+// Compares the headword of the line at offset with the candidate; at a
+// match fills str_e, str_op and str_m.
+bool match_line(Run& r, uint64_t offset, uint64_t dic_size) {
+  const size_t len = read_line_at(r, offset, dic_size);
+  int j = 0;
+  const Headword kind = scan_headword(reinterpret_cast<const unsigned char*>(r.str_d.data()), len, j);
+  if (kind == Headword::kTooLong) end_run_with_message(r, msg::kWordTooLong);
+  if (kind == Headword::kNoRecord) return false;
+  const size_t cand = strnlen(r.str.data(), r.str.size() - 1);
+  if (static_cast<size_t>(j) != cand || std::memcmp(r.str_d.data(), r.str.data(), cand) != 0) return false;
+  std::memcpy(r.str_e.data(), r.str_d.data(), static_cast<size_t>(j));
+  r.str_e[j] = '\0';
+  split_line(r, len, static_cast<size_t>(j));
+  return true;
+}
+
+}  // namespace
+
+bool lookup_candidate(Run& r) {
+  StrConv(r.str.data(), r.str_conv);
+  const int size = r.size < 0 ? 0 : (r.size > kWordSize - 1 ? kWordSize - 1 : r.size);
+  for (int i = 0; i < size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(r.str_conv[i]);
+    if (c < 0x40) {
+      std::array<char, 50> m{};
+      std::snprintf(m.data(), m.size(), msg::kWrongChar, c);
+      end_run_with_message(r, m.data());
+    }
+  }
+  const uint32_t M = r.ModSize;
+  const uint32_t hs = hash(r.str_conv, size, M);
+
+  std::fflush(r.fp_x);
+  std::fflush(r.fp_d);
+  struct stat st;
+  const uint64_t dic_size = fstat(fileno(r.fp_d), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  SlotReader slots(fileno(r.fp_x), M);
+
+  uint32_t n = hs;
+  r.SeekNo = 0;
+  for (;;) {
+    if (n == M && r.SeekNo == 0) {
+      host::Adi_Msg(msg::kWrap, 0);
+      r.SeekNo = 1;
+      n = 0;
+    }
+    if (n == hs && r.SeekNo == 1) end_run_with_message(r, msg::kUnusual);
+    uint32_t lu = 0, offset = 0;
+    if (!slots.get(n, lu, offset)) end_run_with_message(r, msg::kUnusual);
+    if (lu == 0 && offset == 0) {
+      // A free slot ends the probe. A hash-0 headword on the first line
+      // has a slot that reads as free, so that line is compared here.
+      return hs == 0 && match_line(r, 0, dic_size);
+    }
+    if (lu == hs && match_line(r, offset, dic_size)) return true;
+    ++n;
+  }
+}
+
+}  // namespace addin::dict

@@ -1,0 +1,41 @@
+// Texts the dictionary code shows through the editor, in one place.
+// All Shift-JIS; the Japanese one is given in escapes with its text.
+#pragma once
+
+namespace addin::dict::msg {
+
+// Checks on opening.
+constexpr char kDicCantOpen[] = "Dic_%d file can't open !";
+constexpr char kNotIndex[] = "Not <MIRKA>IndexFile !";
+constexpr char kNameTooLong[] = "Dic_%d file name is too long !";
+constexpr char kIndexCantOpen[] = "Index file can't open !";
+constexpr char kIndexCantCreate[] = "Index file can't create !";
+constexpr char kIndexCantWrite[] = "Index file can't write !";
+constexpr char kDicCantRead[] = "Dic_%d file can't read !";
+
+// Building.
+constexpr char kTooBig[] = "Filesize is too big! ";
+constexpr char kCounting[] = "Now Counting Word.  NO.%lu  %s";
+constexpr char kFormatting[] = "Now formatting indexfile. Hit any key and just a moment !";
+constexpr char kIndexing[] = "Formatting indexfile.  No:%6lu/%lu    Hash:%6lu %s";
+constexpr char kBuildWordTooLong[] = "Word size is too long ! (Format & Register)";
+constexpr char kTableFull[] = "Indexfile is too small !";
+constexpr char kDicTooBig[] = "Size of Dictionary is too big !";
+
+// Lookup.
+constexpr char kWrongChar[] = "Containing Wrong Character ( 0x%x ) !";
+constexpr char kWrap[] = "Now Researching Index file from Hed !";
+constexpr char kUnusual[] = "Index file is unnusual !";
+constexpr char kWordTooLong[] = "Word size is too long!";
+
+// Registration.
+constexpr char kFormWithPart[] = " Record Form  << Word (space) Part (space) Meaning >> ";
+constexpr char kFormPlain[] = " Record Form  << Word (space) Meaning >> ";
+// "次回起動時に索引ファイルに登録します。"
+constexpr char kNextStart[] =
+    "\x8e\x9f\x89\xf1\x8b\x4e\x93\xae\x8e\x9e\x82\xc9\x8d\xf5\x88\xf8"
+    "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x93\x6f\x98\x5e\x82\xb5"
+    "\x82\xdc\x82\xb7\x81\x42";
+constexpr char kDicCantWrite[] = "Dictionary can't write ! Nothing registered.";
+
+}  // namespace addin::dict::msg

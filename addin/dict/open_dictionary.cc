@@ -1,0 +1,114 @@
+// The checks made when a dictionary is opened: missing, foreign,
+// outdated, damaged or current index.
+#include "addin/dict/open_dictionary.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "addin/dict/index_format.h"
+#include "addin/dict/makeinx.h"
+#include "addin/dict/messages.h"
+
+namespace addin::dict {
+
+namespace {
+
+// Successor of dictionary k (index k-1): the next number, when its base
+// name is set; 0 ends the chain.
+constexpr int kNext[7] = {2, 3, 4, 0, 6, 7, 0};
+
+[[noreturn]] void end_with_number(Run& r, const char* format) {
+  std::array<char, 50> m{};
+  std::snprintf(m.data(), m.size(), format, r.Dic);
+  end_run_with_message(r, m.data());
+}
+
+// prefix + base + ext into name; false when it does not fit.
+bool make_name(Name& name, const char* prefix, const char* base, const char* ext) {
+  const int n = std::snprintf(name.data(), name.size(), "%s%s%s", prefix, base, ext);
+  return n >= 0 && static_cast<size_t>(n) < name.size();
+}
+
+int part_mode(const Run& r) {
+  if (r.phrase || r.Dic < 1 || r.Dic > 4) return 0;
+  const char c = r.StrPart[r.Dic - 1][0];
+  return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+enum class State { kCurrent, kRebuild };
+
+bool key_of(std::FILE* fp, std::array<char, 12>& key) {
+  platform::dos::FileTime ft;
+  if (!platform::dos::getftime(fp, ft)) return false;
+  key = time_stamp_key(ft);
+  return true;
+}
+
+// The index r.fp_x exists: foreign ends the run; otherwise current or not.
+State check_index(Run& r) {
+  unsigned char head[10] = {};
+  std::rewind(r.fp_x);
+  const size_t got = std::fread(head, 1, sizeof head, r.fp_x);
+  if (got < static_cast<size_t>(kMagicCompared) || std::memcmp(head, kMagic, kMagicCompared) != 0)
+    end_run_with_message(r, msg::kNotIndex);
+  std::array<char, 12> dic_key{}, inx_key{};
+  if (!key_of(r.fp_d, dic_key) || !key_of(r.fp_x, inx_key)) return State::kRebuild;
+  if (std::strcmp(dic_key.data(), inx_key.data()) > 0) return State::kRebuild;
+  if (got < sizeof head) return State::kRebuild;  // no whole count
+  r.WordSize = get_be32(head + kCountOffset);
+  CalcMsize(r, r.WordSize);
+  struct stat st;
+  if (fstat(fileno(r.fp_x), &st) != 0) return State::kRebuild;
+  if (static_cast<uint64_t>(st.st_size) != index_file_size(r.ModSize)) return State::kRebuild;
+  return State::kCurrent;
+}
+
+}  // namespace
+
+std::array<char, 12> time_stamp_key(const platform::dos::FileTime& ft) {
+  std::array<char, 12> key{};
+  std::snprintf(key.data(), key.size(), "%2x%1x%2x%2x%2x%2x", (ft.date >> 9) & 0x7F, (ft.date >> 5) & 0x0F,
+                ft.date & 0x1F, (ft.time >> 11) & 0x1F, (ft.time >> 5) & 0x3F, (ft.time & 0x1F) / 2);
+  return key;
+}
+
+void open_dictionary(Run& r) {
+  const char* base = r.cfg.str_d[r.Dic - 1].data();
+  if (!make_name(r.f_inx, r.cfg.str_pas.data(), base, ".idx") ||
+      !make_name(r.f_dic, r.cfg.str_pas.data(), base, ".dic")) {
+    r.f_inx[0] = r.f_dic[0] = '\0';
+    end_with_number(r, msg::kNameTooLong);
+  }
+  r.Part = part_mode(r);
+
+  r.fp_x = std::fopen(r.f_inx.data(), "rb+");
+  const int index_errno = errno;
+  r.fp_d = std::fopen(r.f_dic.data(), "rb+");
+  if (!r.fp_d) end_with_number(r, msg::kDicCantOpen);
+
+  if (!r.fp_x) {
+    if (index_errno != ENOENT) end_run_with_message(r, msg::kIndexCantOpen);
+    build_index(r);  // just built: not checked for age
+    return;
+  }
+  if (check_index(r) == State::kRebuild) build_index(r);
+}
+
+void close_dictionary(Run& r) {
+  if (r.fp_d) std::fclose(r.fp_d);
+  if (r.fp_x) std::fclose(r.fp_x);
+  r.fp_d = r.fp_x = nullptr;
+}
+
+bool successor(const Run& r, int dic, int& next) {
+  if (dic < 1 || dic > 7) return false;
+  const int k = kNext[dic - 1];
+  if (k == 0 || r.cfg.str_d[k - 1][0] == '\0') return false;
+  next = k;
+  return true;
+}
+
+}  // namespace addin::dict

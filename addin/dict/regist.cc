@@ -1,0 +1,116 @@
+// Registration: the record typed by the user goes to the end of the
+// dictionary and, unless the table size would change, into the index.
+#include "addin/dict/regist.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "addin/dict/dict_text.h"
+#include "addin/dict/index_format.h"
+#include "addin/dict/makeinx.h"
+#include "addin/dict/messages.h"
+#include "addin/dict/text_bound.h"
+
+namespace addin::dict {
+
+namespace {
+
+constexpr uint16_t kCancelled = 0xFFFF;
+constexpr size_t kRecordSize = 240;  // optional CR LF, line, CR LF, NUL
+// Counts at which the table size would change: the index is left for
+// the next start's rebuild.
+constexpr uint32_t kBoundaries[] = {2000, 4000, 10000, 20000, 40000, 100000};
+
+bool write_at(int fd, const char* data, size_t size, off_t at) {
+  while (size > 0) {
+    const ssize_t n = pwrite(fd, data, size, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+    at += n;
+  }
+  return true;
+}
+
+// Appends the record; false when the file could not take it, after
+// putting its bytes back as they were.
+bool append_record(Run& r, const char* line, uint64_t& record_offset) {
+  const int fd = fileno(r.fp_d);
+  std::fflush(r.fp_d);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  const off_t L = st.st_size;
+  char last = 0, before = 0;
+  if (L > 0 && pread(fd, &last, 1, L - 1) != 1) return false;
+  const bool over_mark = L > 0 && static_cast<unsigned char>(last) == kEofMark;
+  const off_t P = over_mark ? L - 1 : L;
+  if (P > 0 && pread(fd, &before, 1, P - 1) != 1) return false;
+
+  std::array<char, kRecordSize> str_r{};
+  size_t n = 0;
+  if (P > 0 && before != '\n') {
+    str_r[n++] = '\r';
+    str_r[n++] = '\n';
+  }
+  record_offset = static_cast<uint64_t>(P) + n;
+  const size_t room = str_r.size() - 1 - n - 2;
+  const size_t keep = whole_chars(line, std::strlen(line), room);
+  std::memcpy(str_r.data() + n, line, keep);
+  n += keep;
+  str_r[n++] = '\r';
+  str_r[n++] = '\n';
+
+  if (!write_at(fd, str_r.data(), n, P) || fsync(fd) != 0) {
+    if (ftruncate(fd, L) == 0 && over_mark) {
+      const char mark = static_cast<char>(kEofMark);
+      write_at(fd, &mark, 1, L - 1);
+    }
+    return false;
+  }
+  std::fseek(r.fp_d, 0, SEEK_END);
+  return true;
+}
+
+}  // namespace
+
+void regist(Run& r, const char* word, int CharAtr) {
+  Word w{};
+  std::strncpy(w.data(), word, w.size() - 1);
+  const size_t wlen = std::strlen(w.data());
+
+  const size_t head = whole_chars(w.data(), wlen, r.str_d.size() - 2);
+  std::memcpy(r.str_d.data(), w.data(), head);
+  r.str_d[head] = ' ';
+  r.str_d[head + 1] = '\0';
+  const char* prompt = CharAtr == 2 ? msg::kFormPlain : msg::kFormWithPart;
+  if (host::Adi_SGetS(r.str_d.data(), prompt, 78, 160, 0) == kCancelled) return;
+  r.str_d.back() = '\0';
+  // The line as typed, without any line end the host may have left.
+  r.str_d[std::strcspn(r.str_d.data(), "\r\n")] = '\0';
+
+  uint64_t offset = 0;
+  if (!append_record(r, r.str_d.data(), offset)) end_run_with_message(r, msg::kDicCantWrite);
+
+  const uint32_t c = ++r.WordSize;
+  if (std::find(std::begin(kBoundaries), std::end(kBoundaries), c) != std::end(kBoundaries)) {
+    host::Adi_Msg(msg::kNextStart, 0);
+    return;
+  }
+  if (c >= kMaxWords) {
+    host::Adi_Msg(msg::kTooBig, 0);
+    return;
+  }
+  StrConv(w.data(), r.str_conv);
+  const uint32_t hs = hash(r.str_conv, static_cast<int>(wlen), r.ModSize);
+  WriteInxf(r, offset, hs);
+  r.str[0] = '\0';
+  r.str_d[0] = '\0';
+}
+
+}  // namespace addin::dict

@@ -1,0 +1,16 @@
+// Bounded text copies.
+#include "addin/dict/text_bound.h"
+
+#include <cstring>
+
+namespace addin::dict {
+
+void bounded_append(char* buf, size_t size, size_t at, const char* text) {
+  if (size == 0) return;
+  if (at >= size) at = size - 1;
+  const size_t n = whole_chars(text, std::strlen(text), size - 1 - at);
+  std::memcpy(buf + at, text, n);
+  buf[at + n] = '\0';
+}
+
+}  // namespace addin::dict

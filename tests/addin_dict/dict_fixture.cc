@@ -1,0 +1,63 @@
+#include "tests/addin_dict/dict_fixture.h"
+
+#include <cstring>
+
+#include "addin/dict/index_format.h"
+#include "addin/dict/lookup.h"
+
+namespace dict_test {
+
+std::string hand_index(uint32_t count, uint32_t m, const std::vector<SlotEntry>& used) {
+  std::string f(16 + 8 * size_t{m} + 1, '\0');
+  auto be = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  f.replace(0, 6, "MIRKA ");
+  be(6, count);
+  for (const SlotEntry& e : used) {
+    be(16 + 8 * size_t{e.slot}, e.hash);
+    be(20 + 8 * size_t{e.slot}, e.offset);
+  }
+  f.back() = ' ';
+  return f;
+}
+
+DictTest::DictTest() : run(std::make_unique<addin::Run>()), r(*run) {
+  const std::string prefix = dir.path() + "/";
+  std::strncpy(r.cfg.str_pas.data(), prefix.c_str(), r.cfg.str_pas.size() - 1);
+}
+
+void DictTest::name(int dic, const std::string& base) {
+  std::strncpy(r.cfg.str_d[dic - 1].data(), base.c_str(), r.cfg.str_d[dic - 1].size() - 1);
+}
+
+bool DictTest::open(int dic) {
+  r.Dic = dic;
+  try {
+    addin::dict::open_dictionary(r);
+  } catch (const addin::RunEnd&) {
+    return false;
+  }
+  return true;
+}
+
+std::string DictTest::look(const std::string& word) {
+  std::memset(r.str.data(), 0, r.str.size());
+  std::memcpy(r.str.data(), word.data(), word.size());
+  r.size = static_cast<int>(word.size());
+  try {
+    if (!addin::dict::lookup_candidate(r)) return "miss";
+  } catch (const addin::RunEnd&) {
+    return "end";
+  }
+  return std::string(r.str_e.data()) + "|" + r.str_op.data() + "|" + r.str_m.data();
+}
+
+std::vector<std::string> DictTest::notices() const {
+  std::vector<std::string> out;
+  for (const auto& m : host.msgs())
+    if (m.rfind("msg1 ", 0) != 0) out.push_back(m);
+  return out;
+}
+
+}  // namespace dict_test
