@@ -1,0 +1,114 @@
+// A meaning is comma items, then perhaps a comment from ";" on; it ends at
+// its line end. A word made by rules carries their notes on every item:
+// prefix note "_" item "_" suffix note.
+#include "addin/forms/assemble_meaning.h"
+
+#include <array>
+#include <cstring>
+
+#include "addin/forms/sjis_text.h"
+
+namespace addin::forms {
+
+namespace {
+
+constexpr int kMaxItems = 40;
+// "To Many Tword !  Express only No.1～No.40"
+constexpr char kMsgTooManyItems[] = "To Many Tword !  Express only No.1\x81\x60No.40";
+constexpr char kDictSeparator[] = " || ";
+
+using Note = std::array<char, 12>;  // "_" and a 9-byte rule note
+
+const SynInfo* rule_at(const Run& r, int index) {
+  if (index < 0 || index >= kSynRecords) return nullptr;
+  return &r.SYNINFO[static_cast<size_t>(index)];
+}
+
+struct Notes {
+  Note prefix{};  // "(un)_"
+  Note suffix{};  // "_(3sg)"
+};
+
+Notes notes_of(const Run& r) {
+  Notes n;
+  if (r.OrgAtr == 0) return n;
+  const SynInfo* last = rule_at(r, r.Sufno - 1);
+  if (last && is_prefix_rule(*last)) {
+    BoundedText t(n.prefix);
+    t.append(last->pMean.data());
+    t.append("_");
+  }
+  const SynInfo* suffix = nullptr;
+  if (r.OrgAtr == 1 && last && is_suffix_rule(*last)) suffix = last;
+  const SynInfo* earlier = rule_at(r, r.oldSufno - 1);
+  if (r.OrgAtr == 3 && earlier && is_suffix_rule(*earlier)) suffix = earlier;
+  if (suffix) {
+    BoundedText t(n.suffix);
+    t.append("_");
+    t.append(suffix->pMean.data());
+  }
+  return n;
+}
+
+bool first_of_group(int dic) { return dic == 1 || dic == 5; }
+
+}  // namespace
+
+void assemble_meaning(Run& r) {
+  const char* m = r.str_m.data();
+  const size_t len = strnlen(m, r.str_m.size());
+  // The meaning ends at its line end; a line-end byte never reaches the text.
+  size_t end = 0;
+  while (end < len && m[end] != '\r' && m[end] != '\n') ++end;
+  if (r.cfg.str_cmt[0] == '0') {
+    const void* semi = std::memchr(m, ';', end);
+    if (semi) {
+      end = static_cast<size_t>(static_cast<const char*>(semi) - m);
+      if (end > 0 && m[end - 1] == ' ') --end;
+    }
+  }
+
+  const Notes notes = notes_of(r);
+  r.str_j[0] = '\0';
+  BoundedText j(r.str_j);
+  Word item{};
+  auto emit_item = [&](size_t from, size_t to) {
+    const size_t n = copy_bounded(item, m + from, to - from);
+    j.append(notes.prefix.data());
+    j.append(item.data(), n);
+    j.append(notes.suffix.data());
+  };
+
+  int items = 0;
+  size_t start = 0;
+  for (size_t k = 0;; ++k) {
+    if (items == kMaxItems) {
+      host::Adi_Msg(kMsgTooManyItems, 0);
+      break;
+    }
+    if (k == end) {
+      emit_item(start, k);
+      break;
+    }
+    if (m[k] == ',') {
+      emit_item(start, k);
+      j.append(",");
+      ++items;
+      start = k + 1;
+      continue;
+    }
+    // After a double-byte character ";" is taken as an ordinary byte.
+    if (m[k] == ';' && (k == 0 || static_cast<unsigned char>(m[k - 1]) < 0x80)) {
+      const size_t cut = k > start && m[k - 1] == ' ' ? k - 1 : k;
+      emit_item(start, cut);
+      j.append(m + cut, end - cut);
+      break;
+    }
+  }
+
+  BoundedText disp(r.str_disp);
+  if (r.AddMod == 1 && !first_of_group(r.Dic)) disp.append(kDictSeparator);
+  disp.append(r.str_j.data(), j.size());
+}
+
+}  // namespace addin::forms

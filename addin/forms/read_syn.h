@@ -1,0 +1,14 @@
+// Reading the inflection rules file into the rule table.
+#pragma once
+#include <cstdio>
+
+#include "addin/run.h"
+
+namespace addin::forms {
+
+// Reads the open rules file from its current position into r.SYNINFO and
+// counts its suffix lines in r.Preno. Stops at a blank line, at the end of
+// the file or when the table is full.
+void ReadSyn(std::FILE* fp_s, Run& r);
+
+}  // namespace addin::forms

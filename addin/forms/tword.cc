@@ -1,0 +1,62 @@
+// Translation words: the display text's comma items, with the dictionary
+// separator " || " ending a word too. A word seen before is offered once.
+#include "addin/forms/tword.h"
+
+#include <cstring>
+
+#include "addin/forms/sjis_text.h"
+
+namespace addin::forms {
+
+namespace {
+
+constexpr int kMinWidth = 2;
+// "To Many Tword !  Express only No.1～No.20"
+constexpr char kMsgTooManyWords[] = "To Many Tword !  Express only No.1\x81\x60No.20";
+// " || " after the "|" that is met first.
+constexpr size_t kSeparatorRest = 2;
+
+}  // namespace
+
+int GetTword(Run& r) {
+  const char* t = r.str_disp.data();
+  const size_t len = strnlen(t, r.str_disp.size());
+  int count = 0;
+  size_t width = kMinWidth;
+  size_t start = 0;
+
+  auto end_word = [&](size_t to) {
+    const char* word = t + start;
+    auto& slot = r.str_tword[static_cast<size_t>(count)];
+    const size_t stored = fit_chars(word, to - start, slot.size() - 1);
+    if (stored > width) width = stored;
+    for (int w = 0; w < count; ++w) {
+      const auto& other = r.str_tword[static_cast<size_t>(w)];
+      if (std::strlen(other.data()) == stored && std::memcmp(other.data(), word, stored) == 0)
+        return;  // a duplicate leaves its slot for the next word
+    }
+    copy_bounded(slot, word, stored);
+    ++count;
+  };
+
+  for (size_t k = 0; k < len; ++k) {
+    if (count == kTwordSlots) {
+      host::Adi_Msg(kMsgTooManyWords, 0);
+      break;
+    }
+    if (t[k] == ',') {
+      end_word(k);
+      start = k + 1;
+    } else if (t[k] == '|' && (k == 0 || static_cast<unsigned char>(t[k - 1]) < 0x80)) {
+      // The blank before the bars is no part of the word.
+      end_word(k > start ? k - 1 : k);
+      k = k + kSeparatorRest < len ? k + kSeparatorRest : len;
+      start = k + 1;
+    }
+  }
+  r.MaxTw[0] = static_cast<char>(width);
+  r.MaxTw[1] = '\0';
+  return count;
+}
+
+}  // namespace addin::forms
