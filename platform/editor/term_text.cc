@@ -1,0 +1,178 @@
+// Display conversion. 85h/86h double-byte characters have no CP932 mapping;
+// they are one column wide on the machines the text comes from and are drawn
+// as line-drawing characters. Any other byte that does not convert is drawn
+// as a visible <XX> code.
+#include "platform/editor/term_text.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+#include <wchar.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+namespace platform::editor {
+namespace {
+
+constexpr char kRuleGlyph[] = "\xe2\x94\x80";   // U+2500, for 86h 44h
+constexpr char kOtherGlyph[] = "\xe2\x95\x8c";  // U+254C, other 85h/86h characters
+
+bool is_sjis_codeset(const char* cs) {
+  return strcasecmp(cs, "SHIFT_JIS") == 0 || strcasecmp(cs, "SHIFT-JIS") == 0 ||
+         strcasecmp(cs, "SJIS") == 0 || strcasecmp(cs, "CP932") == 0 ||
+         strcasecmp(cs, "WINDOWS-31J") == 0;
+}
+
+// Decodes one UTF-8 sequence; -1 when malformed.
+long decode_utf8(const std::string& s, size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  int len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+  if (len == 0 || i + len > s.size()) {
+    ++i;
+    return -1;
+  }
+  long cp = len == 1 ? c : (c & (0x7F >> len));
+  for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += len;
+  return cp;
+}
+
+locale_t utf8_locale() {
+  static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return loc;
+}
+
+}  // namespace
+
+int utf8_width(const std::string& s) {
+  const locale_t loc = utf8_locale();
+  const locale_t old = loc ? uselocale(loc) : static_cast<locale_t>(nullptr);
+  int w = 0;
+  for (size_t i = 0; i < s.size();) {
+    const long cp = decode_utf8(s, i);
+    int cw = cp < 0 ? 1 : loc ? wcwidth(static_cast<wchar_t>(cp)) : (cp >= 0x1100 ? 2 : 1);
+    if (cw < 0) cw = 1;
+    w += cw;
+  }
+  if (loc) uselocale(old);
+  return w;
+}
+
+DisplayCodec::DisplayCodec(const char* codeset) {
+  if (!codeset) {
+    std::setlocale(LC_CTYPE, "");
+    codeset = nl_langinfo(CODESET);
+    if (!codeset || !*codeset || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) codeset = "UTF-8";
+  }
+  if (is_sjis_codeset(codeset)) {
+    passthrough_ = true;
+    return;
+  }
+  utf8_ = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+  iconv_t a = iconv_open(codeset, "CP932");
+  iconv_t b = iconv_open("CP932", codeset);
+  to_display_ = a == reinterpret_cast<iconv_t>(-1) ? nullptr : a;
+  to_sjis_ = b == reinterpret_cast<iconv_t>(-1) ? nullptr : b;
+}
+
+DisplayCodec::~DisplayCodec() {
+  if (to_display_) iconv_close(static_cast<iconv_t>(to_display_));
+  if (to_sjis_) iconv_close(static_cast<iconv_t>(to_sjis_));
+}
+
+Glyph DisplayCodec::glyph(const char* s, size_t n) const {
+  Glyph g;
+  g.bytes = static_cast<int>(char_length(s, n, 0));
+  const unsigned char c = static_cast<unsigned char>(s[0]);
+  if (c < 0x20 || c == 0x7F) {  // control bytes: ^X, kept visible
+    g.shown = {'^', static_cast<char>(c == 0x7F ? '?' : c + '@')};
+    g.width = 2;
+    return g;
+  }
+  if (c < 0x7F) {
+    g.shown.assign(1, static_cast<char>(c));
+    return g;
+  }
+  if (g.bytes == 2 && (c == 0x85 || c == 0x86)) {
+    g.shown = (c == 0x86 && static_cast<unsigned char>(s[1]) == 0x44) ? kRuleGlyph : kOtherGlyph;
+    if (passthrough_) g.shown.assign(s, 2);
+    return g;
+  }
+  if (passthrough_) {
+    g.shown.assign(s, static_cast<size_t>(g.bytes));
+    g.width = g.bytes;
+    return g;
+  }
+  char out[16];
+  char* in = const_cast<char*>(s);
+  size_t left = static_cast<size_t>(g.bytes);
+  char* o = out;
+  size_t room = sizeof out;
+  iconv_t cd = static_cast<iconv_t>(to_display_);
+  bool ok = cd != nullptr;
+  if (ok) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    ok = iconv(cd, &in, &left, &o, &room) != static_cast<size_t>(-1) && left == 0 && o > out;
+  }
+  if (!ok) {
+    // A byte that does not convert: its code, one byte at a time; a lead
+    // byte with a trail that makes no character stands alone.
+    g.bytes = 1;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "<%02X>", c);
+    g.shown = hex;
+    g.width = 4;
+    return g;
+  }
+  g.shown.assign(out, static_cast<size_t>(o - out));
+  g.width = utf8_ ? utf8_width(g.shown) : g.bytes;
+  if (g.width <= 0) g.width = 1;
+  return g;
+}
+
+std::string DisplayCodec::to_sjis(const std::string& typed) const {
+  if (passthrough_ || typed.empty()) return typed;
+  std::string result;
+  iconv_t cd = static_cast<iconv_t>(to_sjis_);
+  if (!cd) return "?";
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(typed.data());
+  size_t left = typed.size();
+  while (left > 0) {
+    char out[64];
+    char* o = out;
+    size_t room = sizeof out;
+    const size_t r = iconv(cd, &in, &left, &o, &room);
+    result.append(out, static_cast<size_t>(o - out));
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      // Skip the character that has no Shift-JIS form.
+      size_t skip = 1;
+      if (utf8_) {
+        const unsigned char c = static_cast<unsigned char>(*in);
+        skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (skip > left) skip = left;
+      }
+      in += skip;
+      left -= skip;
+      result.push_back('?');
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return result;
+}
+
+std::string DisplayCodec::to_display(const std::string& sjis) const {
+  std::string out;
+  for (size_t i = 0; i < sjis.size();) {
+    const Glyph g = glyph(sjis.data() + i, sjis.size() - i);
+    out += (sjis[i] == '\n' || sjis[i] == '\r' || sjis[i] == '\t') ? std::string(1, sjis[i]) : g.shown;
+    i += static_cast<size_t>(g.bytes);
+  }
+  return out;
+}
+
+}  // namespace platform::editor

@@ -1,0 +1,54 @@
+// Stored Shift-JIS text as the terminal shows it, and typed text back into
+// Shift-JIS. Stored bytes are never changed by drawing them.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace platform::editor {
+
+// One stored character as drawn.
+struct Glyph {
+  std::string shown;  // bytes for the terminal
+  int width = 1;      // columns
+  int bytes = 1;      // stored bytes it stands for: 1 or 2
+};
+
+// Bytes of a Shift-JIS lead byte (81h-9Fh, E0h-FCh).
+inline bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Length of the character at s[i] of a line of n bytes: 2 for a lead byte
+// with a byte after it, else 1.
+inline size_t char_length(const char* s, size_t n, size_t i) {
+  return (i + 1 < n && is_lead_byte(static_cast<unsigned char>(s[i]))) ? 2 : 1;
+}
+
+class DisplayCodec {
+ public:
+  // codeset: the terminal's character set; nullptr takes the locale's
+  // (an ASCII locale counts as UTF-8).
+  explicit DisplayCodec(const char* codeset = nullptr);
+  ~DisplayCodec();
+  DisplayCodec(const DisplayCodec&) = delete;
+  DisplayCodec& operator=(const DisplayCodec&) = delete;
+
+  // The first character of s (n > 0 bytes) as drawn.
+  Glyph glyph(const char* s, size_t n) const;
+  // Typed text in the terminal's character set as Shift-JIS; a character
+  // without a Shift-JIS form becomes '?'.
+  std::string to_sjis(const std::string& typed) const;
+  // A whole Shift-JIS text for the terminal (console output).
+  std::string to_display(const std::string& sjis) const;
+
+  bool passthrough() const { return passthrough_; }
+
+ private:
+  void* to_display_ = nullptr;  // iconv_t
+  void* to_sjis_ = nullptr;     // iconv_t
+  bool passthrough_ = false;    // the terminal itself is Shift-JIS
+  bool utf8_ = true;
+};
+
+// Columns a string of the terminal's bytes takes, in a UTF-8 terminal.
+int utf8_width(const std::string& s);
+
+}  // namespace platform::editor
