@@ -1,5 +1,7 @@
 // Writing the translation into the text, and the ways of choosing it.
 #pragma once
+#include <cstdint>
+
 #include "addin/run.h"
 
 namespace addin {
@@ -9,6 +11,13 @@ namespace addin {
 // in r.str_tword of the word picked by menu or message line; unused for
 // other Select values.
 [[noreturn]] void final_write(Run& r, int chosen);
+
+// The 1-based column right after the captured word: csrX - pw + size + 1.
+uint16_t insertion_column(const Run& r);
+
+// Removes the three lines that the in-text choice listed below the word's
+// line; the cursor stands at column 1 of line csrY + 2.
+void remove_listed_block(Run& r);
 
 // Select '1': lists str_disp in the text and lets the user pick a word.
 [[noreturn]] void choose_in_text(Run& r);

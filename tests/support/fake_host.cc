@@ -76,9 +76,29 @@ void handle(platform::dos::REGS& r, platform::dos::SREGS& s) {
       break;
     }
     case 0x0204:
-    case 0x1D04:
       call.text = text_at(s.es, r.dx);
       break;
+    case 0x0201:
+      if (r.dx == 0x4345 || r.dx == 0x4342) {
+        const void* p = r.dx == 0x4345 ? static_cast<const void*>(&h.edit_info)
+                                       : static_cast<const void*>(&h.block_info);
+        const platform::dos::FarPtr fp = platform::dos::to_far(p);
+        s.es = fp.seg;
+        r.bx = fp.off;
+      }
+      break;
+    case 0x1D04: {
+      char* buf = static_cast<char*>(platform::dos::from_far(s.es, r.dx));
+      const size_t n = r.cx;
+      const std::string line = n >= 1 && n <= h.lines.size() ? h.lines[n - 1] : std::string();
+      if (line.size() >= 1600) {
+        std::memcpy(buf, line.data(), 1600);
+      } else {
+        std::memcpy(buf, line.c_str(), line.size() + 1);
+      }
+      call.text = line;
+      break;
+    }
     default:
       break;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "addin/host/editor_structs.h"
 #include "platform/dos/int21.h"
 
 namespace testing_support {
@@ -26,6 +27,12 @@ struct FakeHost {
   bool present = true;                // answers Adi_Stat
   uint16_t menu_cx = 1, menu_bx = 0;  // answer of a menu run
   std::vector<unsigned char> last_menu_block;
+  // Answers of the editor's structures and of Adi_GetL (line 1 first; a
+  // missing line reads empty). A line of 1600 bytes or more is written as
+  // 1600 bytes without a terminator, the way a careless host might.
+  addin::host::EDITINFO edit_info{};
+  addin::host::BLOCKINFO block_info{};
+  std::vector<std::string> lines;
 
   // Installs this host as the interrupt handler; the destructor removes it.
   FakeHost();

@@ -1,0 +1,64 @@
+// The final write: the translation goes right after the captured word,
+// between the decoration of Mode, and the cursor is left after the word.
+#include <array>
+
+#include "addin/host/function_codes.h"
+#include "addin/output.h"
+
+namespace addin {
+
+namespace {
+
+struct Decoration {
+  int mode;
+  const char* opening;
+  const char* closing;
+};
+
+// Mode 2 is "【 " and " 】" (81h 79h, 81h 7Ah); any Mode not listed writes none.
+constexpr std::array<Decoration, 4> kDecorations = {{
+    {1, "( ", " )"},
+    {2, "\x81\x79 ", " \x81\x7a"},
+    {3, "\t\t", ""},
+    {4, " /// ", " / "},
+}};
+
+const Decoration* decoration_of(int mode) {
+  for (const Decoration& d : kDecorations)
+    if (d.mode == mode) return &d;
+  return nullptr;
+}
+
+}  // namespace
+
+uint16_t insertion_column(const Run& r) {
+  return static_cast<uint16_t>(static_cast<int>(r.csrX) - r.pw + r.size + 1);
+}
+
+void final_write(Run& r, int chosen) {
+  const uint16_t line = static_cast<uint16_t>(r.csrY + 1);
+  const uint16_t column = insertion_column(r);
+  const Decoration* d = decoration_of(r.cfg.Mode);
+  const char select = r.cfg.str_sel[0];
+
+  host::Adi_SetCursor(line, column);
+  if (d && *d->opening) host::Adi_InpS(d->opening);
+  if (select == '1') {
+    host::Adi_Cmd(host::kCmdBlockPaste, 1);  // the word copied at Enter
+  } else if (select == '2' || select == '3') {
+    if (chosen >= 0 && chosen < kTwordSlots) host::Adi_InpS(r.str_tword[static_cast<size_t>(chosen)].data());
+  } else {
+    host::Adi_InpS(r.str_disp.data());
+  }
+  if (d && *d->closing) host::Adi_InpS(d->closing);
+  if (select == '1' && r.cfg.str_tdel[0] == '1') {
+    host::Adi_SetCursor(static_cast<uint16_t>(r.csrY + 2), 1);
+    remove_listed_block(r);
+  }
+  host::Adi_SysCmd(host::kSysRefresh);
+  host::Adi_SysCmd(host::kSysEditsDone);
+  host::Adi_SetCursor(line, column);
+  myfclose(r);
+}
+
+}  // namespace addin

@@ -1,0 +1,119 @@
+// The final write: what reaches the editor for each Mode and Select.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "addin/output.h"
+#include "tests/support/fake_host.h"
+
+namespace {
+
+// The host calls as short readable lines.
+std::vector<std::string> trace(const testing_support::FakeHost& h) {
+  std::vector<std::string> out;
+  char buf[64];
+  for (const auto& c : h.calls) {
+    const auto& g = c.regs;
+    if (g.bx == 0x1404) {
+      std::snprintf(buf, sizeof buf, "cursor %u %u", g.dx, g.cx);
+      out.push_back(buf);
+    } else if (g.bx == 0x0204) {
+      out.push_back("inps " + c.text);
+    } else if (g.bx == 0x0002) {
+      std::snprintf(buf, sizeof buf, "cmd %04x %u", g.dx, g.cx);
+      out.push_back(buf);
+    } else if ((g.bx & 0xFF) == 0x03) {
+      std::snprintf(buf, sizeof buf, "sys %02x", g.bx >> 8);
+      out.push_back(buf);
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<addin::Run> run_with_word() {
+  auto r = std::make_unique<addin::Run>();
+  // "we run fast", cursor on the u of run: word at offset 3, 3 bytes.
+  r->csrX = 4;
+  r->csrY = 6;
+  r->pw = 1;
+  r->size = 3;
+  std::strcpy(r->str_disp.data(), "M1,M2 || M3");
+  std::strcpy(r->str_tword[0].data(), "M1");
+  std::strcpy(r->str_tword[1].data(), "M2");
+  return r;
+}
+
+std::vector<std::string> write_with(addin::Run& r, int chosen) {
+  testing_support::FakeHost host;
+  EXPECT_THROW(addin::final_write(r, chosen), addin::RunEnd);
+  return trace(host);
+}
+
+TEST(FinalWrite, DecorationsByMode) {
+  struct Case {
+    int mode;
+    std::vector<std::string> inps;
+  };
+  const Case cases[] = {
+      {1, {"inps ( ", "inps M1,M2 || M3", "inps  )"}},
+      {2, {"inps \x81\x79 ", "inps M1,M2 || M3", "inps  \x81\x7a"}},
+      {3, {"inps \t\t", "inps M1,M2 || M3"}},
+      {4, {"inps  /// ", "inps M1,M2 || M3", "inps  / "}},
+      {0, {"inps M1,M2 || M3"}},
+      {5, {"inps M1,M2 || M3"}},
+      {-1, {"inps M1,M2 || M3"}},
+  };
+  for (const Case& c : cases) {
+    auto r = run_with_word();
+    r->cfg.Mode = c.mode;
+    std::vector<std::string> want = {"cursor 7 7"};
+    want.insert(want.end(), c.inps.begin(), c.inps.end());
+    for (const char* tail : {"sys 03", "sys 09", "cursor 7 7"}) want.push_back(tail);
+    EXPECT_EQ(write_with(*r, -1), want) << "Mode " << c.mode;
+  }
+}
+
+TEST(FinalWrite, ChosenWordForMenuAndMessageLine) {
+  for (char sel : {'2', '3'}) {
+    auto r = run_with_word();
+    r->cfg.str_sel[0] = sel;
+    const std::vector<std::string> want = {"cursor 7 7", "inps ( ", "inps M2", "inps  )",
+                                           "sys 03",     "sys 09",  "cursor 7 7"};
+    EXPECT_EQ(write_with(*r, 1), want) << sel;
+  }
+}
+
+TEST(FinalWrite, InTextChoicePastesTheCopiedWord) {
+  auto r = run_with_word();
+  r->cfg.str_sel[0] = '1';
+  const std::vector<std::string> want = {"cursor 7 7", "inps ( ", "cmd 0542 1", "inps  )",
+                                         "sys 03",     "sys 09",  "cursor 7 7"};
+  EXPECT_EQ(write_with(*r, -1), want);
+
+  // With Tdel '1' the list is removed from column 1 of the line below the
+  // word's line before the screen is brought up to date.
+  r = run_with_word();
+  r->cfg.str_sel[0] = '1';
+  r->cfg.str_tdel[0] = '1';
+  const std::vector<std::string> got = write_with(*r, -1);
+  ASSERT_GE(got.size(), 8u);
+  const std::vector<std::string> head(got.begin(), got.begin() + 5);
+  EXPECT_EQ(head, (std::vector<std::string>{"cursor 7 7", "inps ( ", "cmd 0542 1", "inps  )",
+                                            "cursor 8 1"}));
+  const std::vector<std::string> tail(got.end() - 3, got.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"sys 03", "sys 09", "cursor 7 7"}));
+}
+
+TEST(FinalWrite, CursorOnDelimiterWritesAfterTheFollowingWord) {
+  auto r = run_with_word();
+  r->csrX = 2;  // the blank before run
+  r->pw = -1;
+  r->cfg.Mode = 0;
+  EXPECT_EQ(addin::insertion_column(*r), 7);
+}
+
+}  // namespace
