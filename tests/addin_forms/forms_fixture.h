@@ -1,0 +1,63 @@
+// Helpers of the word-forms tests: a run with rules read from bytes, and a
+// dictionary in memory that records every candidate it is asked for.
+#pragma once
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "addin/forms/read_syn.h"
+#include "addin/run.h"
+
+namespace forms_test {
+
+inline std::unique_ptr<addin::Run> make_run() { return std::make_unique<addin::Run>(); }
+
+// Reads rules from the given file bytes into r.
+inline void read_rules(addin::Run& r, const std::string& bytes) {
+  std::FILE* fp = std::tmpfile();
+  ASSERT_NE(fp, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), fp);
+  std::rewind(fp);
+  addin::forms::ReadSyn(fp, r);
+  std::fclose(fp);
+}
+
+// Sets the captured word; class as capture would give it for ASCII words.
+inline void capture(addin::Run& r, const std::string& word, int char_atr) {
+  std::memcpy(r.oldstr.data(), word.data(), word.size());
+  r.oldstr[word.size()] = '\0';
+  r.oldsize = static_cast<int>(word.size());
+  r.oldCharAtr = char_atr;
+  r.str = r.oldstr;
+  r.size = r.oldsize;
+  r.CharAtr = char_atr;
+}
+
+struct Entry {
+  std::string part;
+  std::string meaning;
+};
+
+// A dictionary of headwords with part codes and meanings.
+struct FakeDict {
+  std::map<std::string, Entry> entries;
+  std::vector<std::string> tried;
+
+  bool operator()(addin::Run& r) {
+    EXPECT_EQ(std::strlen(r.str.data()), static_cast<size_t>(r.size));
+    const std::string word(r.str.data(), static_cast<size_t>(r.size));
+    tried.push_back(word);
+    const auto it = entries.find(word);
+    if (it == entries.end()) return false;
+    std::snprintf(r.str_op.data(), r.str_op.size(), "%s", it->second.part.c_str());
+    std::snprintf(r.str_m.data(), r.str_m.size(), "%s\r\n", it->second.meaning.c_str());
+    return true;
+  }
+};
+
+}  // namespace forms_test
