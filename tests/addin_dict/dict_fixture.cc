@@ -1,11 +1,23 @@
 #include "tests/addin_dict/dict_fixture.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "addin/dict/index_format.h"
 #include "addin/dict/lookup.h"
 
 namespace dict_test {
+
+namespace {
+// These tests rebuild indexes tens of thousands of times; on a disk file
+// system each rename over a file forces a write-out. Memory is enough.
+const bool kScratchInMemory = [] {
+  if (!std::getenv("TMPDIR") && access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 0);
+  return true;
+}();
+}  // namespace
 
 std::string hand_index(uint32_t count, uint32_t m, const std::vector<SlotEntry>& used) {
   std::string f(16 + 8 * size_t{m} + 1, '\0');

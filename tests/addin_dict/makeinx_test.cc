@@ -1,0 +1,235 @@
+// Building an index: counts, bytes, progress messages, failures, and the
+// build beside the final name.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "addin/dict/index_format.h"
+#include "tests/addin_dict/dict_fixture.h"
+
+namespace {
+
+using dict_test::hand_index;
+using testing_support::set_mtime;
+using testing_support::sjis;
+
+std::set<std::string> files_in(const std::string& dir) {
+  std::set<std::string> out;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') out.insert(e->d_name);
+    closedir(d);
+  }
+  return out;
+}
+
+uint32_t be32(const std::string& f, size_t at) {
+  return addin::dict::WrdDecim(f.data() + at);
+}
+
+size_t used_slots(const std::string& idx) {
+  size_t n = 0;
+  for (size_t at = 16; at + 8 < idx.size(); at += 8)
+    if (be32(idx, at) != 0 || be32(idx, at + 4) != 0) ++n;
+  return n;
+}
+
+class MakeinxTest : public dict_test::DictTest {
+ protected:
+  MakeinxTest() { name(1, "d"); }
+};
+
+TEST_F(MakeinxTest, ThreeRecordsGiveTheBytesBuiltByHand) {
+  dir.write("d.dic", sjis("a\tあ\r\nabc ABC\r\nlook+up  調べる\r\n"));
+  ASSERT_TRUE(open());
+  EXPECT_EQ(4u, r.WordSize);
+  EXPECT_EQ(3989u, r.ModSize);
+  // Hashes from the worked values: a 1876, abc 3348, look+up 697.
+  const std::string expected = hand_index(4, 3989, {{1876, 1876, 0}, {3348, 3348, 6}, {697, 697, 15}});
+  ASSERT_EQ(31929u, expected.size());
+  EXPECT_TRUE(dir.read("d.idx") == expected);
+  const std::vector<std::string> want = {
+      "msg1 Now Counting Word.  NO.0  " + sjis("a\tあ\r\n"),
+      "msg0 Now formatting indexfile. Hit any key and just a moment !",
+      "msg1 Formatting indexfile.  No:     1/4    Hash:  1876 a",
+      "msg1 Formatting indexfile.  No:     2/4    Hash:  3348 abc",
+      "msg1 Formatting indexfile.  No:     3/4    Hash:   697 look+up",
+  };
+  EXPECT_EQ(want, msgs());
+  EXPECT_EQ((std::set<std::string>{"d.dic", "d.idx"}), files_in(dir.path()));
+}
+
+TEST_F(MakeinxTest, WordCountsAndRecords) {
+  struct Case {
+    const char* dic;
+    uint32_t count;
+    size_t slots;
+  } cases[] = {
+      {"a x\r\nb y\r\nc z\r\n", 4, 3},
+      {"a x\r\nb y\r\nc z\r\n\x1A", 4, 3},        // the mark is no record
+      {"", 1, 0},
+      {"a x\r\nb y", 2, 2},                       // unterminated last record
+      {"a x\nb\n\nc z\n", 5, 2},                  // LF alone: headword-only and empty lines
+      {"a x\r\nb\r\n\r\nc z\r\n", 5, 2},
+      {"lonely", 1, 0},                           // no separator before the end
+      {"a/b x\r\n", 2, 1},
+  };
+  for (const Case& c : cases) {
+    dir.write("d.dic", c.dic);
+    unlink(path("d.idx").c_str());
+    ASSERT_TRUE(open()) << c.dic;
+    EXPECT_EQ(c.count, r.WordSize) << c.dic;
+    EXPECT_EQ(c.slots, used_slots(dir.read("d.idx"))) << c.dic;
+    addin::dict::close_dictionary(r);
+  }
+}
+
+TEST_F(MakeinxTest, SkippedLinesAreNotNumberedAndLeadingBlankIsTheEmptyHeadword) {
+  dir.write("d.dic", "a x\r\nb\r\n\n z\r\n");
+  ASSERT_TRUE(open());
+  const auto m = msgs();
+  ASSERT_EQ(4u, m.size());
+  EXPECT_EQ("msg1 Formatting indexfile.  No:     1/5    Hash:  1876 a", m[2]);
+  EXPECT_EQ("msg1 Formatting indexfile.  No:     2/5    Hash:  2145 ", m[3]);
+}
+
+TEST_F(MakeinxTest, CountMessagesEvery1000LinesBoundedToWholeCharacters) {
+  std::string long_meaning;
+  for (int i = 0; i < 600; ++i) long_meaning += "あ";
+  std::string dic = std::string("xxxxx ").append(sjis(long_meaning)).append("\r\n");
+  for (int i = 1; i < 2000; ++i) dic.append("w").append(std::to_string(i)).append(" m\r\n");
+  dir.write("d.dic", dic);
+  ASSERT_TRUE(open());
+  EXPECT_EQ(2001u, r.WordSize);
+  EXPECT_EQ(9973u, r.ModSize);
+  EXPECT_EQ(79801u, dir.read("d.idx").size());
+  std::vector<std::string> counting;
+  for (const auto& m : msgs())
+    if (m.rfind("msg1 Now Counting", 0) == 0) counting.push_back(m);
+  ASSERT_EQ(3u, counting.size());
+  EXPECT_LE(counting[0].size() - 5, 309u);
+  EXPECT_EQ(0u, (counting[0].size() - 5 - std::string("Now Counting Word.  NO.0  xxxxx ").size()) % 2);
+  EXPECT_EQ("msg1 Now Counting Word.  NO.1000  w1000 m\r\n", counting[1]);
+  EXPECT_EQ("msg1 Now Counting Word.  NO.2000  ", counting[2]);  // the final, empty read
+}
+
+TEST_F(MakeinxTest, HeadwordOf239IsIndexedAnd240EndsTheBuildLeavingNoIndex) {
+  dir.write("d.dic", std::string(239, 'h') + " x\r\n");
+  ASSERT_TRUE(open());
+  EXPECT_EQ(1u, used_slots(dir.read("d.idx")));
+  addin::dict::close_dictionary(r);
+
+  dir.write("d.dic", std::string("a x\r\n").append(240, 'h').append(" x\r\n"));
+  set_mtime(path("d.dic"), 60);  // newer than the index: rebuilt
+  EXPECT_FALSE(open());
+  EXPECT_EQ("msg0 Word size is too long ! (Format & Register)", msgs().back());
+  EXPECT_EQ(std::set<std::string>{"d.dic"}, files_in(dir.path()));
+  // The next start builds again and shows the failure again.
+  host.messages.clear();
+  EXPECT_FALSE(open());
+  EXPECT_EQ("msg0 Word size is too long ! (Format & Register)", msgs().back());
+}
+
+TEST_F(MakeinxTest, RebuildGoesBesideTheOldIndexAndIsRenamedOverIt) {
+  dir.write("d.dic", "a x\r\n");
+  const std::string old = hand_index(7, 3989, {{5, 5, 99}});
+  dir.write("d.idx", old);
+  ASSERT_EQ(0, link(path("d.idx").c_str(), path("old").c_str()));
+  set_mtime(path("d.idx"), -3600);
+  ASSERT_TRUE(open());
+  EXPECT_EQ(2u, r.WordSize);
+  EXPECT_TRUE(dir.read("old") == old);  // the old file was never written to
+  EXPECT_EQ(hand_index(2, 3989, {{1876, 1876, 0}}), dir.read("d.idx"));
+  EXPECT_EQ((std::set<std::string>{"d.dic", "d.idx", "old"}), files_in(dir.path()));
+}
+
+TEST_F(MakeinxTest, IndexThatCannotBeWrittenIsRemoved) {
+  dir.write("d.dic", "a x\r\n");
+  dir.write("d.idx", hand_index(2, 3989, {}));
+  set_mtime(path("d.idx"), -3600);
+  struct rlimit before;
+  getrlimit(RLIMIT_FSIZE, &before);
+  const auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 20000;  // below the 31,929 bytes of the index
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool opened = open();
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ("msg0 Index file can't write !", msgs().back());
+  EXPECT_EQ(std::set<std::string>{"d.dic"}, files_in(dir.path()));
+}
+
+TEST_F(MakeinxTest, TooManyWordsLeavesTheHeaderSoTheNextStartStopsAtOnce) {
+  dir.write("d.dic", std::string(499999, '\n'));  // 500,000 reads
+  EXPECT_FALSE(open());
+  EXPECT_EQ("msg0 Filesize is too big! ", msgs().back());
+  EXPECT_EQ(std::string("MIRKA \x00\x07\xA1\x20", 10), dir.read("d.idx"));
+  host.messages.clear();
+  EXPECT_FALSE(open());
+  EXPECT_EQ(std::vector<std::string>{"msg0 Filesize is too big! "}, msgs());
+}
+
+// Slot by slot along the probe, as stored tables were made.
+std::string reference_index(const std::vector<std::pair<std::string, uint32_t>>& records, uint32_t count,
+                            uint32_t m) {
+  std::string f = hand_index(count, m, {});
+  for (const auto& [word, offset] : records) {
+    addin::Word conv{};
+    addin::dict::StrConv(word.c_str(), conv);
+    const uint32_t h = addin::dict::hash(conv, static_cast<int>(word.size()), m);
+    for (uint32_t step = 0; step < m; ++step) {
+      const uint32_t k = (h + step) % m;
+      const size_t at = 16 + 8 * size_t{k};
+      if (be32(f, at) != 0 || be32(f, at + 4) != 0) continue;
+      for (int i = 0; i < 4; ++i) {
+        f[at + i] = static_cast<char>(h >> (24 - 8 * i));
+        f[at + 4 + i] = static_cast<char>(offset >> (24 - 8 * i));
+      }
+      break;
+    }
+  }
+  return f;
+}
+
+TEST_F(MakeinxTest, ClustersWrapsAndHashZeroMatchTheSlotBySlotBytes) {
+  std::mt19937 rng(7);
+  std::vector<std::string> words = {"@"};  // hash 0 on the first line
+  for (int i = 0; i < 1900; ++i) {
+    std::string w;
+    const int len = 1 + static_cast<int>(rng() % 9);
+    for (int k = 0; k < len; ++k) w += static_cast<char>('a' + rng() % 26);
+    words.push_back(w);
+  }
+  // A headword whose probe starts at the last slot, many times: the
+  // probe wraps to slot 0. And "@" again, now at a non-zero offset.
+  std::string last;
+  for (char a = 'A'; a <= 'z' && last.empty(); ++a)
+    for (char b = 'A'; b <= 'z' && last.empty(); ++b) {
+      const std::string w{a, b};
+      addin::Word conv{};
+      addin::dict::StrConv(w.c_str(), conv);
+      if (addin::dict::hash(conv, 2, 3989) >= 3985) last = w;
+    }
+  ASSERT_FALSE(last.empty());
+  for (int i = 0; i < 20; ++i) words.push_back(last);
+  words.push_back("@");
+  std::string dic;
+  std::vector<std::pair<std::string, uint32_t>> records;
+  for (const auto& w : words) {
+    records.emplace_back(w, static_cast<uint32_t>(dic.size()));
+    dic += w + " m\r\n";
+  }
+  dir.write("d.dic", dic);
+  ASSERT_TRUE(open());
+  ASSERT_EQ(3989u, r.ModSize);
+  EXPECT_TRUE(dir.read("d.idx") == reference_index(records, r.WordSize, 3989));
+}
+
+}  // namespace
