@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs mirka on the sample text in scripted editor sessions, one word at a
+# time, and shows the text before and after (converted from Shift-JIS).
+# MIRKA names the program; default: build/bin/mirka of this tree.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+mirka="${MIRKA:-$here/../build/bin/mirka}"
+if [ ! -x "$mirka" ]; then
+  echo "demo: $mirka is not built (cmake -S . -B build && cmake --build build)" >&2
+  exit 1
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cp "$here/english.dic" "$here/japanese.dic" "$here/MIRKA.CFG" "$work/"
+if [ -f "$here/english.syn" ]; then cp "$here/english.syn" "$work/"; fi
+mkdir "$work/session"
+cp "$here/sample.txt" "$work/session/text"
+: >"$work/session/input"  # scripted: no answers needed with Select=0
+
+show() { iconv -f CP932 -t UTF-8 <"$work/session/text" | tr -d '\r' | sed 's/^/    /'; }
+
+echo "Text before:"
+show
+
+# line column: 1-based line and byte column of a word of the sample text.
+for at in "1 13" "2 5" "3 1" "4 37" "5 7"; do
+  echo "$at" >"$work/session/cursor"
+  (cd "$work" && ADI_SESSION="$work/session" "$mirka")
+  read -r line col <<<"$at"
+  word_line="$(sed -n "${line}p" "$work/session/text" | iconv -f CP932 -t UTF-8 | tr -d '\r')"
+  echo
+  echo "mirka at line $line, column $col -> $word_line"
+  grep '^msg0 ' "$work/session/log" | iconv -f CP932 -t UTF-8 | sed 's/^/    editor shows: /' || true
+done
+
+echo
+echo "Text after:"
+show
