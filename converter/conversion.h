@@ -19,7 +19,6 @@ struct Conversion {
   LineReader in;                      // the source: fp_p in modes 1 and 2, fp_t in mode 3
   LineWriter out;                     // the destination
   std::array<char, kLineSize> str_t;  // mode 1: headword and TAB awaiting their meaning
-  std::array<char, kLineSize + 1> str_e;  // mode 3: the headword, with room for Tw2Pw
 };
 
 // "\e[23;1H" and the progress line "<source> => <destination>" plus the count

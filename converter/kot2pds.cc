@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "converter/byte_scan.h"
 #include "converter/conversion.h"
 
 namespace converter {
@@ -27,21 +28,20 @@ std::size_t body_size(const char* line, std::size_t len) {
 void write_meaning(LineWriter& out, const char* m, std::size_t len) {
   char* dst = reserve(out, 3 * len);
   char* d = dst;
-  std::size_t i = 0;
-  while (i < len) {
-    const char* s = static_cast<const char*>(std::memchr(m + i, ';', len - i));
-    const std::size_t run = (s ? s - m : len) - i;
-    std::memcpy(d, m + i, run);
-    d += run;
-    i += run;
-    if (i == len) break;
+  std::size_t from = 0;  // first byte not yet copied
+  for_each_of(m, len, ';', ';', [&](std::size_t i) {
+    copy_bytes(d, m + from, i - from);
+    d += i - from;
     const bool before = i > 0 && m[i - 1] == ' ';
     const bool after = i + 1 < len && m[i + 1] == ' ';
     const std::string_view w = kSemicolon[before][after];
-    std::memcpy(d, w.data(), w.size());
+    copy_bytes(d, w.data(), w.size());
     d += w.size();
-    ++i;
-  }
+    from = i + 1;
+    return true;
+  });
+  copy_bytes(d, m + from, len - from);
+  d += len - from;
   out.fill += d - dst;
 }
 
@@ -59,20 +59,24 @@ ConvResult Kot2PdS(Conversion& c) {
     ++counter;
 
     const std::size_t body = body_size(line, len);
-    bool part = true;
-    std::size_t i = 0;
-    for (; i < body && !is_separator(line[i]); ++i) {
-      char b = line[i];
-      if (b == '+') {
-        b = ' ';
-        part = false;
-      }
-      c.str_e[i] = b;
-    }
-    const std::size_t head = Tw2Pw(c.str_e.data(), i, c.str_e.size());
-    char* dst = reserve(c.out, head + 2);
-    std::memcpy(dst, c.str_e.data(), head);
-    std::memcpy(dst + head, "\r\n", 2);
+    std::size_t i = body;
+    for_each_of(line, body, ' ', '\t', [&](std::size_t at) {
+      i = at;
+      return false;
+    });
+    // The headword line is built in place in the output, with the room
+    // Tw2Pw needs.
+    bool part = true;  // a single word carries a part-of-speech field
+    char* str_e = reserve(c.out, i + 3);
+    copy_bytes(str_e, line, i);
+    for_each_of(line, i, '+', '+', [&](std::size_t at) {
+      str_e[at] = ' ';
+      part = false;
+      return true;
+    });
+    const std::size_t head = Tw2Pw(str_e, i, i + 1);
+    str_e[head] = '\r';
+    str_e[head + 1] = '\n';
     c.out.fill += head + 2;
 
     while (i < body && is_separator(line[i])) ++i;

@@ -6,7 +6,7 @@
 
 namespace converter {
 
-bool next_line(LineReader& r, char*& line, std::size_t& len) {
+bool next_line_refill(LineReader& r, char*& line, std::size_t& len) {
   for (;;) {
     const std::size_t avail = r.end - r.pos;
     char* start = r.buf.data() + r.pos;
@@ -55,16 +55,6 @@ bool flush(LineWriter& w) {
   }
   w.fill = 0;
   return !w.failed;
-}
-
-char* reserve(LineWriter& w, std::size_t n) {
-  if (w.buf.size() - w.fill < n) flush(w);
-  return w.buf.data() + w.fill;
-}
-
-void put(LineWriter& w, const char* bytes, std::size_t n) {
-  std::memcpy(reserve(w, n), bytes, n);
-  w.fill += n;
 }
 
 }  // namespace converter

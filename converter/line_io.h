@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
+#include "converter/byte_scan.h"
 #include "converter/notation.h"
 
 namespace converter {
@@ -30,18 +32,40 @@ struct LineWriter {
   int error = 0;  // errno of the first failed write
 };
 
+// The slow path of next_line: refills the buffer as needed.
+bool next_line_refill(LineReader& r, char*& line, std::size_t& len);
+
 // Points line at the next line (up to and including its LF, or a piece of
 // 1599 bytes of a longer line, or the unterminated last line); the bytes stay
 // valid and writable until the next call. Returns false when nothing was read.
-bool next_line(LineReader& r, char*& line, std::size_t& len);
-
-// Room for n bytes (n <= kChunk) at the end of the output; commit them with
-// w.fill += n.
-char* reserve(LineWriter& w, std::size_t n);
-
-void put(LineWriter& w, const char* bytes, std::size_t n);
+inline bool next_line(LineReader& r, char*& line, std::size_t& len) {
+  char* start = r.buf.data() + r.pos;
+  const std::size_t avail = r.end - r.pos;
+  std::size_t lf = kMaxLine;
+  for_each_of(start, avail < kMaxLine ? avail : kMaxLine, '\n', '\n', [&](std::size_t i) {
+    lf = i;
+    return false;
+  });
+  if (lf == kMaxLine) return next_line_refill(r, line, len);
+  line = start;
+  len = lf + 1;
+  r.pos += len;
+  return true;
+}
 
 // Writes out what is gathered; false once any write has failed.
 bool flush(LineWriter& w);
+
+// Room for n bytes (n <= kChunk) at the end of the output; commit them with
+// w.fill += n.
+inline char* reserve(LineWriter& w, std::size_t n) {
+  if (w.buf.size() - w.fill < n) flush(w);
+  return w.buf.data() + w.fill;
+}
+
+inline void put(LineWriter& w, const char* bytes, std::size_t n) {
+  std::memcpy(reserve(w, n), bytes, n);
+  w.fill += n;
+}
 
 }  // namespace converter

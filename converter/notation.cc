@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "converter/byte_scan.h"
+
 namespace converter {
 
 namespace {
@@ -24,23 +26,22 @@ bool starts_with(const char* p, std::size_t avail, std::string_view s) {
 }  // namespace
 
 std::size_t Pw2Tw(char* text, std::size_t len) {
-  const char* end = text + len;
-  for (char* c = text; c < end; ++c) {
-    c = static_cast<char*>(std::memchr(c, ',', end - c));
-    if (!c) break;
-    const std::size_t i = c - text;
+  std::size_t result = len;
+  for_each_of(text, len, ',', ',', [&](std::size_t i) {
     for (const Article& a : kPw2TwOrder) {
-      if (!starts_with(c, len - i, a.trailing)) continue;
+      if (!starts_with(text + i, len - i, a.trailing)) continue;
       const std::size_t tail = i + a.trailing.size();
       // The leading form is one byte shorter than the trailing one: shift
       // the tail down a byte, the head right past the leading form.
       std::memmove(text + tail - 1, text + tail, len - tail);
       std::memmove(text + a.leading.size(), text, i);
       std::memcpy(text, a.leading.data(), a.leading.size());
-      return len - 1;
+      result = len - 1;
+      return false;
     }
-  }
-  return len;
+    return true;
+  });
+  return result;
 }
 
 std::size_t Tw2Pw(char* text, std::size_t len, std::size_t cap) {

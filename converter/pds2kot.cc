@@ -2,6 +2,7 @@
 // becomes "head+words", TAB, the meanings with " / " written " ; ".
 #include <cstring>
 
+#include "converter/byte_scan.h"
 #include "converter/conversion.h"
 
 namespace converter {
@@ -19,12 +20,10 @@ std::size_t line_end_size(const char* line, std::size_t len) {
 // line as read into ';'.
 void copy_meaning(char* dst, const char* line, std::size_t len) {
   std::memcpy(dst, line, len);
-  const char* end = line + len;
-  for (const char* s = line + 1; s + 1 < end; ++s) {
-    s = static_cast<const char*>(std::memchr(s, '/', end - 1 - s));
-    if (!s) break;
-    if (s[-1] == ' ' && s[1] == ' ') dst[s - line] = ';';
-  }
+  for_each_of(line, len, '/', '/', [&](std::size_t i) {
+    if (i > 0 && i + 1 < len && line[i - 1] == ' ' && line[i + 1] == ' ') dst[i] = ';';
+    return true;
+  });
 }
 
 }  // namespace
@@ -41,16 +40,19 @@ ConvResult PdS2Kot(Conversion& c) {
     if (even) {
       len -= line_end_size(line, len);
       len = Pw2Tw(line, len);
-      for (char* b = line; (b = static_cast<char*>(std::memchr(b, ' ', line + len - b))); ++b) *b = '+';
+      for_each_of(line, len, ' ', ' ', [&](std::size_t i) {
+        line[i] = '+';
+        return true;
+      });
     }
     if (counter % 1000 == 0) show_progress(c, "%s => %s  WordNo =%7lu", counter / 2);
     if (even) {
-      std::memcpy(c.str_t.data(), line, len);  // len <= 1599: the TAB still fits
+      copy_bytes(c.str_t.data(), line, len);  // len <= 1599: the TAB still fits
       c.str_t[len] = '\t';
       head_len = len + 1;
     } else {
       char* dst = reserve(c.out, head_len + len);
-      std::memcpy(dst, c.str_t.data(), head_len);
+      copy_bytes(dst, c.str_t.data(), head_len);
       copy_meaning(dst + head_len, line, len);
       c.out.fill += head_len + len;
     }

@@ -2,59 +2,39 @@
 // "head+words", five blanks, "m1 ; m2", line by line.
 #include <cstring>
 
+#include "converter/byte_scan.h"
 #include "converter/conversion.h"
 
 namespace converter {
 
 namespace {
 
-// Position of the first blank that is followed by "///"; len when none, so
-// that every blank lies before it.
-std::size_t separator_position(const char* line, std::size_t len) {
-  const char* end = line + len;
-  for (const char* b = line; b < end; ++b) {
-    b = static_cast<const char*>(std::memchr(b, ' ', end - b));
-    if (!b) break;
-    if (end - b >= 4 && b[1] == '/' && b[2] == '/' && b[3] == '/') return b - line;
-  }
-  return len;
-}
-
-// Writes the rewriting of one slash at line[i] to dst; returns how many
-// bytes of the line it took. The neighbours are those of the line as read.
-std::size_t rewrite_slash(const char* line, std::size_t len, std::size_t i, char* dst) {
-  if (i + 3 <= len && line[i + 1] == '/' && line[i + 2] == '/') {
-    dst[0] = dst[1] = dst[2] = ' ';
-    return 3;
-  }
-  const bool spaced = i > 0 && line[i - 1] == ' ' && i + 1 < len && line[i + 1] == ' ';
-  dst[0] = spaced ? ';' : '/';
-  return 1;
-}
-
 // Builds the VAZORA line for line[0..len) at dst; the result has len bytes.
+// Every test looks at the line as read, not at what is already built.
 void build_line(const char* line, std::size_t len, char* dst) {
-  const std::size_t sep = separator_position(line, len);
-  std::size_t i = 0;
-  for (; i < sep; ++i) {  // the headword: short, byte by byte
-    const char b = line[i];
-    if (b == ' ') {
-      dst[i] = '+';
-    } else if (b == '/') {
-      const std::size_t took = rewrite_slash(line, len, i, dst + i);
-      i += took - 1;
-    } else {
-      dst[i] = b;
+  std::memcpy(dst, line, len);
+  // The separator is the first blank followed by "///"; the blanks met
+  // before it are those of the headword (all of them when there is none).
+  bool before_separator = true;
+  std::size_t taken = 0;  // bytes before this went into a "///"
+  for_each_of(line, len, ' ', '/', [&](std::size_t i) {
+    if (line[i] == ' ') {
+      if (before_separator) {
+        if (len - i >= 4 && line[i + 1] == '/' && line[i + 2] == '/' && line[i + 3] == '/')
+          before_separator = false;
+        else
+          dst[i] = '+';
+      }
+    } else if (i >= taken) {
+      if (len - i >= 3 && line[i + 1] == '/' && line[i + 2] == '/') {
+        dst[i] = dst[i + 1] = dst[i + 2] = ' ';
+        taken = i + 3;
+      } else if (i > 0 && line[i - 1] == ' ' && i + 1 < len && line[i + 1] == ' ') {
+        dst[i] = ';';
+      }
     }
-  }
-  // The meanings: copied in runs between slashes.
-  while (i < len) {
-    const char* s = static_cast<const char*>(std::memchr(line + i, '/', len - i));
-    const std::size_t run = (s ? s - line : len) - i;
-    std::memcpy(dst + i, line + i, run);
-    i += run;
-    if (i < len) i += rewrite_slash(line, len, i, dst + i);
-  }
+    return true;
+  });
 }
 
 }  // namespace
