@@ -1,0 +1,105 @@
+// Choosing one translation word before it is written: from a pop-up menu
+// (Select '2') or one word at a time on the message line (Select '3').
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "addin/forms/tword.h"
+#include "addin/output.h"
+#include "platform/dos/console.h"
+
+namespace addin {
+
+namespace {
+
+constexpr const char* kMenuTitle = "Select";
+// Item letter right-aligned in two columns, "| ", the word padded (and cut)
+// to the widest word's width, one blank.
+constexpr const char* kItemFormat = "%2c| %-*.*s ";
+constexpr const char* kCounterFormat = " /// (%d/%d) ";
+
+constexpr int kWidestWord = kTwordSize - 1;
+// " T| " + widest word + " " + NUL: the item of a 74-byte word fits whole.
+static_assert(4 + kWidestWord + 1 + 1 <= kMenuItemSize);
+
+// The counter text msg: two numbers of at most 20.
+constexpr int kCounterSize = 50;
+// The captured word, the counter and the shown word, whole.
+constexpr int kMessageLineSize = (kWordSize - 1) + (kCounterSize - 1) + (kTwordSize - 1) + 1;
+
+// Key codes read from the console.
+constexpr int kKeyBackspace = 0x08;
+constexpr int kKeyEnter = 0x0D;
+constexpr int kKeyEsc = 0x1B;
+
+// Empties the slots, ends the last word with ',' and splits str_disp into
+// r.Wno translation words. Ends the run when there is nothing to offer.
+void prepare_words(Run& r) {
+  for (auto& slot : r.str_tword) slot.fill('\0');
+  for (auto& slot : r.str_tw) slot.fill('\0');
+  r.MaxTw.fill('\0');
+  const size_t n = strnlen(r.str_disp.data(), kDispSize);
+  // A full display text keeps its bytes; its last word then stays unended.
+  if (n + 1 < static_cast<size_t>(kDispSize)) {
+    r.str_disp[n] = ',';
+    r.str_disp[n + 1] = '\0';
+  }
+  r.Wno = forms::GetTword(r);
+  if (r.Wno > kTwordSlots) r.Wno = kTwordSlots;
+  if (r.Wno < 1) myfclose(r);
+}
+
+// The menu width: the widest word, never past a slot.
+int item_width(const Run& r) {
+  const int w = static_cast<unsigned char>(r.MaxTw[0]);
+  return w < kWidestWord ? w : kWidestWord;
+}
+
+void show_word(const Run& r, int i) {
+  std::array<char, kCounterSize> msg{};
+  std::snprintf(msg.data(), msg.size(), kCounterFormat, i + 1, r.Wno);
+  std::array<char, kMessageLineSize> str{};
+  std::snprintf(str.data(), str.size(), "%s%s%s", r.oldstr.data(), msg.data(),
+                r.str_tword[static_cast<size_t>(i)].data());
+  host::Adi_Msg(str.data(), 1);
+}
+
+}  // namespace
+
+void choose_from_menu(Run& r) {
+  prepare_words(r);
+  host::Adi_Menu_SetTitle(r.p, kMenuTitle);
+  const int width = item_width(r);
+  for (int k = 0; k < r.Wno; ++k) {
+    auto& item = r.str_tw[static_cast<size_t>(k)];
+    std::snprintf(item.data(), item.size(), kItemFormat, 'A' + k, width, width,
+                  r.str_tword[static_cast<size_t>(k)].data());
+    host::Adi_Menu_AddItem(r.p, item.data());
+  }
+  int item = 0;
+  // Any result but 0 is a cancel (or no memory for the menu).
+  if (host::Adi_Menu_Exec(r.p, item) == 0 && item >= 1 && item <= r.Wno) final_write(r, item - 1);
+  myfclose(r);
+}
+
+void choose_on_message_line(Run& r) {
+  prepare_words(r);
+  int i = 0;
+  for (;;) {
+    show_word(r, i);
+    switch (platform::dos::getch()) {
+      case kKeyEnter:
+        final_write(r, i);
+      case kKeyEsc:
+        myfclose(r);
+      case kKeyBackspace:
+        i = i == 0 ? r.Wno - 1 : i - 1;
+        break;
+      default:
+        i = i == r.Wno - 1 ? 0 : i + 1;
+        break;
+    }
+  }
+}
+
+}  // namespace addin
