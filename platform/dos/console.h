@@ -1,6 +1,8 @@
 // Console services: one key read without echo, and console output.
 #pragma once
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace platform::dos {
 
@@ -16,5 +18,21 @@ int getch();
 // Writes Shift-JIS text to standard output in the terminal's character set
 // (the locale's codeset; bytes that do not convert are written as they are).
 void console_write(const char* sjis, size_t n);
+
+// Shift-JIS (CP932) text in the terminal's character set: UTF-8 unless the
+// locale's codeset is Shift_JIS or CP932. A double-byte character with lead
+// byte 85h or 86h becomes a one-column line-drawing character. Other bytes
+// that do not convert are kept as they are, or shown as <XX> when
+// show_unconvertible is set.
+std::string to_terminal(std::string_view sjis, bool show_unconvertible = false);
+// The same conversion into a named codeset (the locale's is looked up once).
+std::string to_codeset(std::string_view sjis, const char* codeset, bool show_unconvertible);
+
+// Text typed on the terminal, back to Shift-JIS; characters that have no
+// Shift-JIS form are dropped.
+std::string from_terminal(std::string_view typed);
+
+// The codeset of the user's locale, as console output uses it.
+const char* terminal_codeset();
 
 }  // namespace platform::dos

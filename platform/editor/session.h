@@ -1,7 +1,10 @@
 // The editor session (ADI_SESSION): what mirka's main starts and finishes.
 #pragma once
+#include <string>
 
 namespace platform::editor {
+
+struct Editor;
 
 enum class Start {
   kOutside,   // ADI_SESSION unset: the add-in runs outside the editor
@@ -12,6 +15,14 @@ enum class Start {
 // Reads the session named by ADI_SESSION and installs the stand-in as the
 // handler of interrupt 21h and as the console key reader.
 Start start_session();
+
+// As start_session() for the session directory dir, in this process. A run
+// without an input file is interactive when has_terminal is set, else it
+// is scripted with no answers ("error no terminal" is logged).
+Start start_session_in(const std::string& dir, bool has_terminal);
+
+// The running session's editor (nullptr when none), for tests and tools.
+Editor* session_editor();
 
 // Ends the session: restores the terminal, writes text and cursor back
 // when they changed, flushes the log. Returns the exit status: 0, or 1

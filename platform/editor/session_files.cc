@@ -1,0 +1,163 @@
+// Reading a session directory, and writing files back safely.
+#include "platform/editor/session_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/editor/edit_buffer.h"
+
+namespace platform::editor {
+
+namespace {
+
+enum class Read { kOk, kMissing, kFailed };
+
+Read read_whole(const std::string& path, std::string& out, std::string& problem) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return Read::kMissing;
+    problem = path + ": " + std::strerror(errno);
+    return Read::kFailed;
+  }
+  out.clear();
+  char buf[1 << 16];
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      problem = path + ": " + std::strerror(errno);
+      ::close(fd);
+      return Read::kFailed;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return Read::kOk;
+}
+
+// Digits into a number that stops growing at a very large value.
+bool parse_number(std::string_view s, size_t& i, uint64_t& v) {
+  const size_t start = i;
+  v = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    if (v < (uint64_t{1} << 40)) v = v * 10 + static_cast<uint64_t>(s[i] - '0');
+    ++i;
+  }
+  return i > start;
+}
+
+bool only_line_end(std::string_view s, size_t i) {
+  const std::string_view rest = s.substr(i);
+  return rest.empty() || rest == "\n" || rest == "\r\n";
+}
+
+}  // namespace
+
+bool parse_cursor(std::string_view s, uint64_t& line, uint64_t& column) {
+  size_t i = 0;
+  if (!parse_number(s, i, line)) return false;
+  if (i >= s.size() || (s[i] != ' ' && s[i] != '\t')) return false;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (!parse_number(s, i, column)) return false;
+  return only_line_end(s, i) && line >= 1 && column >= 1;
+}
+
+bool parse_width(std::string_view s, unsigned& width) {
+  size_t i = 0;
+  uint64_t v = 0;
+  if (!parse_number(s, i, v) || !only_line_end(s, i) || v < 10 || v > 1000) return false;
+  width = static_cast<unsigned>(v);
+  return true;
+}
+
+bool read_session_files(const std::string& dir, SessionFiles& out, std::string& problem) {
+  struct stat st;
+  if (dir.empty() || ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    problem = "no such session directory: " + dir;
+    return false;
+  }
+  out = SessionFiles{};
+  switch (read_whole(dir + "/text", out.text, problem)) {
+    case Read::kMissing: problem = "no text file in " + dir; return false;
+    case Read::kFailed: return false;
+    case Read::kOk: break;
+  }
+  size_t lines = 0;
+  for (char c : out.text) lines += c == '\n';
+  if (!out.text.empty() && out.text.back() != '\n') ++lines;
+  if (lines > kMaxLines) {
+    problem = "the text has more than 65535 lines";
+    return false;
+  }
+
+  std::string s;
+  switch (read_whole(dir + "/cursor", s, problem)) {
+    case Read::kFailed: return false;
+    case Read::kMissing: break;
+    case Read::kOk:
+      out.has_cursor = true;
+      out.cursor_bytes = s;
+      if (!parse_cursor(s, out.line, out.column)) {
+        problem = "malformed cursor (want \"LINE COLUMN\"): " + dir + "/cursor";
+        return false;
+      }
+  }
+  switch (read_whole(dir + "/width", s, problem)) {
+    case Read::kFailed: return false;
+    case Read::kMissing: break;
+    case Read::kOk:
+      if (!parse_width(s, out.width)) {
+        problem = "width must be a whole number from 10 to 1000: " + dir + "/width";
+        return false;
+      }
+  }
+  switch (read_whole(dir + "/input", out.input, problem)) {
+    case Read::kFailed: return false;
+    case Read::kMissing: break;
+    case Read::kOk: out.has_input = true;
+  }
+  return true;
+}
+
+bool replace_file(const std::string& dir, const std::string& name, std::string_view bytes,
+                  std::string& problem) {
+  const std::string final_path = dir + "/" + name;
+  std::string tmp = dir + "/." + name + ".XXXXXX";
+  const int fd = ::mkstemp(tmp.data());
+  if (fd < 0) {
+    problem = "cannot write " + final_path + ": " + std::strerror(errno);
+    return false;
+  }
+  // Keep the permissions of the file it replaces.
+  struct stat st;
+  if (::stat(final_path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+  else ::fchmod(fd, 0644);
+  size_t done = 0;
+  int err = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(tmp.c_str(), final_path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(tmp.c_str());
+    problem = "cannot write " + final_path + ": " + std::strerror(err);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::editor
