@@ -58,7 +58,8 @@ void StrConv(const char* str, Word& str_conv) {
 
 uint32_t hash(const Word& s, int size, uint32_t m) {
   // Products and sums wrap at 16 bits, as the stored tables were made.
-  auto mul = [](uint16_t a, uint16_t b) { return static_cast<uint16_t>(a * b); };
+  // Unsigned 32-bit products: two uint16_t would multiply as int and overflow.
+  auto mul = [](uint16_t a, uint16_t b) { return static_cast<uint16_t>(uint32_t{a} * b); };
   uint16_t sum = 0;
   switch (size) {
     case 4: sum = static_cast<uint16_t>(sum + mul(v(s, 3), K1)); [[fallthrough]];

@@ -27,6 +27,8 @@ TEST(HashTest, WorkedValues) {
       {"@", 3989, 0},     {"@", 999983, 0},        {"@", 9973, 0},
       {"abc", 3989, 3348}, {"abc", 39989, 11326},  {"look+up", 3989, 697},
       {"international", 3989, 1271}, {"", 3989, 2145},
+      // A first byte below '?' makes a factor near 2^16 (no int overflow).
+      {".com", 3989, 2160}, {"(a)", 3989, 2588},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, hash_of(c.word, c.m)) << c.word << " M=" << c.m;
 }
