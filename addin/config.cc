@@ -63,11 +63,8 @@ LineEnd read_cfg_line(std::FILE* fp, std::array<char, kCfgLineChars + 2>& line, 
   line[0] = '\0';
   for (;;) {
     int c = std::fgetc(fp);
-    if (c == EOF || c == 0x1A) {
-      // 1Ah is the end of the text: nothing after it is ever read.
-      if (c == 0x1A) std::fseek(fp, 0, SEEK_END);
-      return LineEnd::kEndOfFile;
-    }
+    // 1Ah is the end of the text: nothing after it is ever read.
+    if (c == EOF || c == 0x1A) return LineEnd::kEndOfFile;
     if (c == '\r') {
       const int next = std::fgetc(fp);
       if (next == '\n') return LineEnd::kLineFeed;
