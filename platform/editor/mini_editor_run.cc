@@ -97,20 +97,20 @@ int run_mini_editor(const std::string& path) {
   MiniEditorIo io;
   io.save = [&path](const std::string& b, std::string& error) { return save_file(path, b, error); };
   io.run_addin = [&](const AddinRequest& req) {
-    leave_raw_mode();
+    leave_raw_terminal();
     AddinResult r = run_addin(mirka, req);
-    enter_raw_mode(STDIN_FILENO, raw_options);
+    enter_raw_terminal(STDIN_FILENO, raw_options);
     return r;
   };
   MiniEditor editor(path, parse_text(bytes), codec, io);
   if (is_new) editor.set_message("New file");
 
-  RawModeGuard raw(STDIN_FILENO, raw_options);
+  RawTerminalGuard raw(STDIN_FILENO, raw_options);
   if (!raw.on()) {
     std::fprintf(stderr, "mirka-edit: cannot put the terminal into raw mode\n");
     return 1;
   }
-  FdByteSource keys(STDIN_FILENO);
+  FdKeyBytes keys(STDIN_FILENO);
   for (;;) {
     int rows = 24, cols = 80;
     terminal_size(STDOUT_FILENO, rows, cols);

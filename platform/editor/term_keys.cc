@@ -50,7 +50,7 @@ Key byte_key(int b) {
 }
 
 // After ESC [ or ESC O: parameters, then a final byte 40h-7Eh.
-Key read_sequence(ByteSource& source, bool csi) {
+Key read_sequence(KeyBytes& source, bool csi) {
   int number = -1;
   for (int i = 0; i < 32; ++i) {
     const int c = source.get(kSequenceLagMs);
@@ -85,7 +85,7 @@ int utf8_length(int lead) {
 
 }  // namespace
 
-int FdByteSource::next(int timeout_ms) {
+int FdKeyBytes::next(int timeout_ms) {
   for (;;) {
     pollfd p{fd_, POLLIN, 0};
     const int r = ::poll(&p, 1, timeout_ms);
@@ -102,14 +102,14 @@ int FdByteSource::next(int timeout_ms) {
   }
 }
 
-void FedByteSource::feed(const std::string& chunk) {
+void FedKeyBytes::feed(const std::string& chunk) {
   if (chunk.empty()) return;
   bytes_ += chunk;
   pause_after_.append(chunk.size() - 1, '0');
   pause_after_.push_back('1');
 }
 
-int FedByteSource::next(int timeout_ms) {
+int FedKeyBytes::next(int timeout_ms) {
   if (pos_ >= bytes_.size()) return timeout_ms < 0 ? kEnd : kTimeout;
   // A chunk's end is a pause that only a wait without limit sits out.
   if (paused_ && timeout_ms >= 0) return kTimeout;
@@ -117,10 +117,10 @@ int FedByteSource::next(int timeout_ms) {
   return static_cast<unsigned char>(bytes_[pos_++]);
 }
 
-Key read_key(ByteSource& source) {
+Key read_key(KeyBytes& source) {
   const int c = source.get(-1);
-  if (c == ByteSource::kEnd) return named(KeyName::kClosed);
-  if (c == ByteSource::kResize || c == ByteSource::kTimeout) return named(KeyName::kResize);
+  if (c == KeyBytes::kEnd) return named(KeyName::kClosed);
+  if (c == KeyBytes::kResize || c == KeyBytes::kTimeout) return named(KeyName::kResize);
   if (c == 0x1B) {
     const int d = source.get(kSequenceLagMs);
     if (d < 0) return named(KeyName::kEscape);

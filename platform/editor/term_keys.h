@@ -24,12 +24,12 @@ struct Key {
 // Where key bytes come from. next() gives a byte (0-255), kTimeout when none
 // came within timeout_ms (negative: wait as long as it takes), kResize when
 // the wait was broken by a size change, or kEnd.
-class ByteSource {
+class KeyBytes {
  public:
   static constexpr int kTimeout = -1;
   static constexpr int kEnd = -2;
   static constexpr int kResize = -3;
-  virtual ~ByteSource() = default;
+  virtual ~KeyBytes() = default;
   virtual int next(int timeout_ms) = 0;
   // next(), after a byte given back by unget().
   int get(int timeout_ms) {
@@ -45,9 +45,9 @@ class ByteSource {
 };
 
 // A terminal file descriptor.
-class FdByteSource : public ByteSource {
+class FdKeyBytes : public KeyBytes {
  public:
-  explicit FdByteSource(int fd) : fd_(fd) {}
+  explicit FdKeyBytes(int fd) : fd_(fd) {}
   int next(int timeout_ms) override;
 
  private:
@@ -56,7 +56,7 @@ class FdByteSource : public ByteSource {
 
 // Bytes given in advance. The bytes of one chunk come at once; the end of a
 // chunk is a pause, as between two keys typed by hand.
-class FedByteSource : public ByteSource {
+class FedKeyBytes : public KeyBytes {
  public:
   void feed(const std::string& chunk);
   int next(int timeout_ms) override;
@@ -74,7 +74,7 @@ class FedByteSource : public ByteSource {
 constexpr int kSequenceLagMs = 40;
 
 // Reads one key.
-Key read_key(ByteSource& source);
+Key read_key(KeyBytes& source);
 
 // The key code of a console key read: 00h for an escape sequence, 1Bh for a
 // lone Esc, 7Fh as 08h, 0Ah as 0Dh, other bytes as they are. A kChar has no

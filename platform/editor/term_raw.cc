@@ -48,7 +48,7 @@ bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE
 
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
   const int saved_errno = errno;
-  leave_raw_mode();
+  leave_raw_terminal();
   // Hand the signal to whoever had it before (the default action, or a
   // sanitizer's report). A real fault returns and faults again under that
   // handler; a sent signal is raised anew.
@@ -60,7 +60,7 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
 
 void on_resize(int) { g_resized = 1; }
 
-void at_exit() { leave_raw_mode(); }
+void at_exit() { leave_raw_terminal(); }
 
 void install_handlers() {
   if (g_handlers_installed) return;
@@ -84,7 +84,7 @@ void install_handlers() {
 
 }  // namespace
 
-bool enter_raw_mode(int fd, const RawOptions& options) {
+bool enter_raw_terminal(int fd, const RawOptions& options) {
   if (g_on || !isatty(fd)) return false;
   termios t{};
   if (tcgetattr(fd, &t) != 0) return false;
@@ -113,7 +113,7 @@ bool enter_raw_mode(int fd, const RawOptions& options) {
   return true;
 }
 
-void leave_raw_mode() {
+void leave_raw_terminal() {
   if (!g_on) return;
   g_on = 0;
   if (g_alternate)
@@ -123,7 +123,7 @@ void leave_raw_mode() {
   tcsetattr(g_fd, TCSAFLUSH, &g_saved);
 }
 
-bool raw_mode_on() { return g_on != 0; }
+bool raw_terminal_on() { return g_on != 0; }
 
 bool take_resize_flag() {
   const bool r = g_resized != 0;

@@ -12,23 +12,23 @@ struct RawOptions {
 // Puts fd (a terminal) into raw mode and installs the handlers that give it
 // back. Returns false, changing nothing, when fd is no terminal or raw mode
 // is already on.
-bool enter_raw_mode(int fd, const RawOptions& options);
+bool enter_raw_terminal(int fd, const RawOptions& options);
 
 // Gives the terminal back: saved modes, main screen, cursor shown, colours
 // reset. Safe to call when raw mode is off, and from a signal handler.
-void leave_raw_mode();
+void leave_raw_terminal();
 
-bool raw_mode_on();
+bool raw_terminal_on();
 
 // Raw mode for a scope.
-class RawModeGuard {
+class RawTerminalGuard {
  public:
-  RawModeGuard(int fd, const RawOptions& options) : on_(enter_raw_mode(fd, options)) {}
-  ~RawModeGuard() {
-    if (on_) leave_raw_mode();
+  RawTerminalGuard(int fd, const RawOptions& options) : on_(enter_raw_terminal(fd, options)) {}
+  ~RawTerminalGuard() {
+    if (on_) leave_raw_terminal();
   }
-  RawModeGuard(const RawModeGuard&) = delete;
-  RawModeGuard& operator=(const RawModeGuard&) = delete;
+  RawTerminalGuard(const RawTerminalGuard&) = delete;
+  RawTerminalGuard& operator=(const RawTerminalGuard&) = delete;
   bool on() const { return on_; }
 
  private:

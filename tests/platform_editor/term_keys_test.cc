@@ -7,7 +7,7 @@ namespace platform::editor {
 namespace {
 
 std::vector<Key> keys_of(const std::vector<std::string>& chunks) {
-  FedByteSource src;
+  FedKeyBytes src;
   for (const auto& c : chunks) src.feed(c);
   std::vector<Key> keys;
   for (;;) {

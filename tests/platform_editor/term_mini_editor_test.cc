@@ -35,7 +35,7 @@ struct Harness {
   }
   // Feeds bytes as one chunk each; false once the editor wants to end.
   bool keys(const std::vector<std::string>& chunks) {
-    FedByteSource src;
+    FedKeyBytes src;
     for (const auto& c : chunks) src.feed(c);
     while (!src.empty())
       if (!editor->handle_key(read_key(src))) return false;

@@ -41,7 +41,7 @@ Ended run_child(Way way) {
     close(master);
     close(ready[0]);
     {
-      RawModeGuard raw(slave, RawOptions{});
+      RawTerminalGuard raw(slave, RawOptions{});
       if (!raw.on()) _exit(90);
       char c = 'r';
       if (write(ready[1], &c, 1) != 1) _exit(91);
@@ -113,9 +113,9 @@ TEST(TermRaw, SignalsStillEndTheProcessAsBefore) {
 TEST(TermRaw, NoTerminalNoRawMode) {
   int fds[2];
   ASSERT_EQ(0, pipe(fds));
-  EXPECT_FALSE(enter_raw_mode(fds[0], RawOptions{}));
-  EXPECT_FALSE(raw_mode_on());
-  leave_raw_mode();  // harmless
+  EXPECT_FALSE(enter_raw_terminal(fds[0], RawOptions{}));
+  EXPECT_FALSE(raw_terminal_on());
+  leave_raw_terminal();  // harmless
   close(fds[0]);
   close(fds[1]);
 }
