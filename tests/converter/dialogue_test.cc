@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,10 +55,12 @@ std::string repeat(const std::string& s, int n) {
 
 // The counts shown on the progress lines, in order.
 std::vector<unsigned long> progress_counts(const std::string& screen) {
-  static const std::regex line("\x1b\\[23;1H[^\x1b]* WordNo = *([0-9]+)");
   std::vector<unsigned long> counts;
-  for (std::sregex_iterator it(screen.begin(), screen.end(), line), end; it != end; ++it)
-    counts.push_back(std::stoul((*it)[1]));
+  for (std::size_t at = 0; (at = screen.find("\x1b[23;1H", at)) != std::string::npos; ++at) {
+    const std::size_t no = screen.find("WordNo =", at);
+    if (no == std::string::npos) break;
+    counts.push_back(std::stoul(screen.substr(no + 8)));  // stoul skips the blanks
+  }
   return counts;
 }
 
