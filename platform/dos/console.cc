@@ -119,33 +119,6 @@ std::string to_terminal(std::string_view sjis, bool show_unconvertible) {
   return to_codeset(sjis, terminal_codeset(), show_unconvertible);
 }
 
-std::string from_terminal(std::string_view typed) {
-  const char* codeset = terminal_codeset();
-  if (is_sjis_codeset(codeset)) return std::string(typed);
-  iconv_t cd = iconv_open("CP932", codeset);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(typed);
-  std::string out;
-  char buf[256];
-  char* in = const_cast<char*>(typed.data());
-  size_t left = typed.size();
-  while (left > 0) {
-    char* o = buf;
-    size_t room = sizeof buf;
-    const size_t r = iconv(cd, &in, &left, &o, &room);
-    out.append(buf, static_cast<size_t>(o - buf));
-    if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
-    // Drop the character: its first byte and, in UTF-8, its continuation bytes.
-    ++in;
-    --left;
-    while (left > 0 && is_utf8_codeset(codeset) && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
-      ++in;
-      --left;
-    }
-  }
-  iconv_close(cd);
-  return out;
-}
-
 void console_write(const char* sjis, size_t n) {
   const std::string text = to_terminal(std::string_view(sjis, n));
   std::fwrite(text.data(), 1, text.size(), stdout);

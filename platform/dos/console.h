@@ -28,10 +28,6 @@ std::string to_terminal(std::string_view sjis, bool show_unconvertible = false);
 // The same conversion into a named codeset (the locale's is looked up once).
 std::string to_codeset(std::string_view sjis, const char* codeset, bool show_unconvertible);
 
-// Text typed on the terminal, back to Shift-JIS; characters that have no
-// Shift-JIS form are dropped.
-std::string from_terminal(std::string_view typed);
-
 // The codeset of the user's locale, as console output uses it.
 const char* terminal_codeset();
 

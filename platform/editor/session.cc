@@ -14,7 +14,6 @@
 #include "platform/editor/answers.h"
 #include "platform/editor/editor.h"
 #include "platform/editor/session_files.h"
-#include "platform/editor/terminal.h"
 
 namespace platform::editor {
 

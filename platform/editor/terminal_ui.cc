@@ -1,16 +1,16 @@
 // An interactive run on a plain terminal: messages and questions as lines,
 // keys read raw. (The full-screen edit window replaces this class.)
-#include <strings.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
-#include "platform/dos/console.h"
 #include "platform/editor/edit_buffer.h"
 #include "platform/editor/sjis_text.h"
-#include "platform/editor/terminal.h"
+#include "platform/editor/term_keys.h"
+#include "platform/editor/term_raw.h"
+#include "platform/editor/term_text.h"
 #include "platform/editor/ui.h"
 
 namespace platform::editor {
@@ -25,21 +25,14 @@ long now_ms() {
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
-// Bytes of the typed character that starts with b, in the terminal's codeset.
-size_t typed_char_len(unsigned char b) {
-  const char* cs = platform::dos::terminal_codeset();
-  if (strcasecmp(cs, "UTF-8") == 0 || strcasecmp(cs, "UTF8") == 0) {
-    if (b >= 0xF0) return 4;
-    if (b >= 0xE0) return 3;
-    if (b >= 0xC0) return 2;
-    return 1;
-  }
-  return is_lead(b) ? 2 : 1;
-}
-
 class TerminalUi final : public Ui {
  public:
-  TerminalUi() { enter_raw_mode(); }
+  TerminalUi() : keys_(STDIN_FILENO) {
+    RawOptions options;
+    options.keep_interrupt = true;
+    options.alternate_screen = false;
+    raw_ = enter_raw_terminal(STDIN_FILENO, options);
+  }
   ~TerminalUi() override { finish(); }
 
   void print(std::string_view text) override { show_line(text); }
@@ -56,11 +49,13 @@ class TerminalUi final : public Ui {
   }
 
   bool yes_no(std::string_view text) override {
-    show_line(std::string(text) + " (y/n)");
+    show_line(std::string(text).append(" (y/n)"));
     while (true) {
-      const int k = key();
-      if (k == 'y' || k == 'Y') return true;
-      if (k == 'n' || k == 'N' || k == 0x1B) return false;
+      const Key k = key();
+      if (k.name == KeyName::kEscape || k.name == KeyName::kClosed) return false;
+      if (k.name != KeyName::kByte) continue;
+      if (k.byte == 'y' || k.byte == 'Y') return true;
+      if (k.byte == 'n' || k.byte == 'N') return false;
     }
   }
 
@@ -69,56 +64,57 @@ class TerminalUi final : public Ui {
     std::string edit = line.substr(0, cut_at_char(line, room));
     show_line(prompt);
     while (true) {
-      write_out("\r\x1b[K", platform::dos::to_terminal(edit, true));
-      const int k = key();
-      if (k == 0x0D) break;
-      if (k == 0x1B) {
-        write_out("\n");
+      write_out("\r\x1b[K", codec_.to_display(edit));
+      const Key k = key();
+      if (k.name == KeyName::kEscape || k.name == KeyName::kClosed) {
+        write_out("\r\n");
         return false;
       }
-      if (k == 0x08) {
-        if (!edit.empty()) edit.resize(char_start(edit, edit.size() - 1));
-        continue;
+      std::string typed;
+      if (k.name == KeyName::kChar) typed = k.text;
+      if (k.name == KeyName::kByte) {
+        if (k.byte == 0x0D || k.byte == 0x0A) break;
+        if (k.byte == 0x08 || k.byte == 0x7F) {
+          if (!edit.empty()) edit.resize(char_start(edit, edit.size() - 1));
+          continue;
+        }
+        if (k.byte >= 0x20) typed.assign(1, static_cast<char>(k.byte));
       }
-      if (k < 0x20) continue;
-      std::string typed(1, static_cast<char>(k));
-      for (size_t n = typed_char_len(static_cast<unsigned char>(k)); typed.size() < n;) {
-        const int more = read_terminal_byte(100);
-        if (more < 0) break;
-        typed.push_back(static_cast<char>(more));
-      }
-      const std::string sjis = platform::dos::from_terminal(typed);
+      if (typed.empty()) continue;
+      const std::string sjis = codec_.to_sjis(typed);
       if (edit.size() + sjis.size() <= room) edit += sjis;
     }
-    write_out("\n");
+    write_out("\r\n");
     line = edit;
     return true;
   }
 
   unsigned menu(std::string_view title, const std::vector<std::string_view>& items) override {
     show_line(title);
-    for (size_t i = 0; i < items.size(); ++i) show_line("  " + std::to_string(i + 1) + ". " + std::string(items[i]));
+    for (size_t i = 0; i < items.size(); ++i)
+      show_line(std::string("  ").append(std::to_string(i + 1)).append(". ").append(items[i]));
     std::string number;
     while (true) {
       write_out("\r\x1b[KNo. ", number);
-      const int k = key();
-      if (k == 0x1B) break;
-      if (k == 0x08 && !number.empty()) number.pop_back();
-      if (k >= '0' && k <= '9' && number.size() < 3) number.push_back(static_cast<char>(k));
-      if (k == 0x0D && !number.empty()) {
+      const Key k = key();
+      if (k.name == KeyName::kEscape || k.name == KeyName::kClosed) break;
+      if (k.name != KeyName::kByte) continue;
+      if ((k.byte == 0x08 || k.byte == 0x7F) && !number.empty()) number.pop_back();
+      if (k.byte >= '0' && k.byte <= '9' && number.size() < 3) number.push_back(static_cast<char>(k.byte));
+      if (k.byte == 0x0D && !number.empty()) {
         const unsigned n = static_cast<unsigned>(std::stoul(number));
         if (n >= 1 && n <= items.size()) {
-          write_out("\n");
+          write_out("\r\n");
           return n;
         }
         number.clear();
       }
     }
-    write_out("\n");
+    write_out("\r\n");
     return 0;
   }
 
-  int read_key() override { return key(); }
+  int read_key() override { return console_key_code(key()); }
 
   void refresh(const EditBuffer&) override { draw_pending(); }
 
@@ -126,14 +122,17 @@ class TerminalUi final : public Ui {
     if (finished_) return;
     finished_ = true;
     draw_pending();
-    if (on_progress_) write_out("\n");
-    leave_raw_mode();
+    if (on_progress_) write_out("\r\n");
+    if (raw_) leave_raw_terminal();
   }
 
  private:
-  int key() {
+  Key key() {
     draw_pending();
-    return decode_key(read_terminal_byte);
+    while (true) {
+      Key k = platform::editor::read_key(keys_);
+      if (k.name != KeyName::kResize) return k;
+    }
   }
 
   // Writes the pieces in order, then flushes.
@@ -144,21 +143,21 @@ class TerminalUi final : public Ui {
 
   void show_line(std::string_view sjis) {
     draw_pending();
-    std::string out = on_progress_ ? "\n" : "";
+    write_out(on_progress_ ? "\r\n" : "", codec_.to_display(std::string(sjis)), "\r\n");
     on_progress_ = false;
-    out += platform::dos::to_terminal(sjis, true);
-    out += "\n";
-    write_out(out);
   }
 
   void draw_pending() {
     if (!has_pending_) return;
     has_pending_ = false;
     last_progress_ = now_ms();
-    write_out("\r", platform::dos::to_terminal(pending_, true), "\x1b[K");
+    write_out("\r", codec_.to_display(pending_), "\x1b[K");
     on_progress_ = true;
   }
 
+  DisplayCodec codec_;
+  FdKeyBytes keys_;
+  bool raw_ = false;
   std::string pending_;
   bool has_pending_ = false;
   bool on_progress_ = false;
@@ -167,6 +166,8 @@ class TerminalUi final : public Ui {
 };
 
 }  // namespace
+
+bool has_terminal() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 
 std::unique_ptr<Ui> make_terminal_ui() { return std::make_unique<TerminalUi>(); }
 

@@ -38,6 +38,9 @@ class Ui {
   virtual void finish() = 0;
 };
 
+// True when standard input and output are both terminals.
+bool has_terminal();
+
 // Answers from the input file; "no terminal" runs get an empty queue.
 std::unique_ptr<Ui> make_scripted_ui(AnswerQueue answers, EventLog& log);
 // The terminal on standard input and output, in raw mode until finish().

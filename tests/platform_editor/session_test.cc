@@ -1,0 +1,330 @@
+// The editor session in-process: the stand-in answers through the real
+// host-call layer, and the session's files show what it did.
+#include "platform/editor/session.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "addin/host/adi.h"
+#include "addin/host/function_codes.h"
+#include "platform/dos/console.h"
+#include "tests/support/scratch.h"
+
+using namespace addin::host;
+using platform::editor::Start;
+using testing_support::ScratchDir;
+
+namespace {
+
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override { reset_host_cache(); }
+  void TearDown() override { platform::editor::finish_session(); }
+
+  // Starts a session on text with the other files as given ("" = absent).
+  Start start(const std::string& text, const std::string& cursor = "", const std::string& width = "",
+              const std::vector<std::string>* input = nullptr) {
+    dir_.write("text", text);
+    if (!cursor.empty()) dir_.write("cursor", cursor);
+    if (!width.empty()) dir_.write("width", width);
+    if (input) {
+      std::string all;
+      for (const auto& l : *input) all += l + "\n";
+      dir_.write("input", all);
+    }
+    return platform::editor::start_session_in(dir_.path(), false);
+  }
+  Start scripted(const std::string& text, const std::vector<std::string>& input) {
+    return start(text, "", "", &input);
+  }
+  std::vector<std::string> log_lines() const {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : dir_.read("log")) {
+      if (c == '\n') {
+        out.push_back(cur);
+        cur.clear();
+      } else {
+        cur.push_back(c);
+      }
+    }
+    return out;
+  }
+  const EDITINFO& ei() { return *edit_info(Adi_GetEditInfo()); }
+  const BLOCKINFO& bi() { return *block_info(Adi_GetBlockInfo()); }
+
+  ScratchDir dir_;
+};
+
+TEST_F(Session, AnswersTheRegisterLevelCalls) {
+  ASSERT_EQ(Start::kReady, start("ab\x82\xA0z\r\nline two\r\nthird", "2 6\n", "37\n"));
+  ASSERT_EQ(1, Adi_Stat());
+  EXPECT_EQ(0x454C, ELreg.ax);
+  EXPECT_EQ(1, jMajor);
+  EXPECT_EQ(0, jMinor);
+
+  const EDITINFO* e = edit_info(Adi_GetEditInfo());
+  const BLOCKINFO* b = block_info(Adi_GetBlockInfo());
+  ASSERT_NE(nullptr, e);
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ(37, e->nWidth);
+  EXPECT_EQ(5, e->nCursorX);
+  EXPECT_EQ(0, e->nEditBeg);
+  EXPECT_EQ(1, b->nLineNo);
+  EXPECT_EQ(3, b->nTotalLine);
+
+  LineBuffer line;
+  Adi_GetL(line, 1);
+  EXPECT_STREQ("ab\x82\xA0z", line.data());
+  Adi_SetCursor(1, 4);  // inside the double-byte character
+  EXPECT_EQ(2, e->nCursorX);  // read in place, kept current
+  EXPECT_EQ(0, b->nLineNo);
+  EXPECT_EQ(0x82A0, Adi_GetC());
+  Adi_Cmd(kCmdCursorRight, 2);
+  EXPECT_EQ(5, e->nCursorX);
+  EXPECT_EQ(0x0D, Adi_GetC());
+  Adi_Cmd(kCmdCursorRight, 1);
+  EXPECT_EQ(1, b->nLineNo);
+  EXPECT_EQ(0, e->nCursorX);
+  Adi_InpS("new\n");
+  EXPECT_EQ(2, b->nLineNo);
+  EXPECT_EQ(4, b->nTotalLine);
+  EXPECT_EQ(0xFF, Adi_MakeColor(0xF, 0xF));
+
+  ASSERT_EQ(0, platform::editor::finish_session());
+  EXPECT_EQ("ab\x82\xA0z\r\nnew\r\nline two\r\nthird", dir_.read("text"));
+  EXPECT_EQ("3 1\n", dir_.read("cursor"));
+}
+
+TEST_F(Session, ListAndItsRemovalAtWidthTenThroughTheLayer) {
+  ASSERT_EQ(Start::kReady, start("the word\r\nnext\r\n", "1 5\n", "10\n"));
+  const char rule[] = "\x86\x44";
+  const char disp[] = "alpha,beta,gamma,delta";
+  Adi_SysCmd(kSysEditStart);
+  Adi_SysCmd(kSysEditsFollow);
+  Adi_SetCursor(2, 1);
+  for (const char* piece : {"rule", "list", "rule"}) {
+    if (std::string(piece) == "list") {
+      Adi_InpS(disp);
+      Adi_InpS(",");
+    } else {
+      for (int i = 0; i < 9; ++i) Adi_InpS(rule);
+    }
+    Adi_Cmd(kCmdLineBreak, 1);
+  }
+  Adi_SetCursor(2, 1);
+  Adi_Cmd(kCmdMarkBegin, 1);
+  Adi_Cmd(kCmdCursorDown, static_cast<uint16_t>(std::strlen(disp) / 10 + 2));
+  Adi_Cmd(kCmdMarkEnd, 1);
+  Adi_Cmd(kCmdBlockDelete, 1);
+  Adi_SysCmd(kSysRefresh);
+  Adi_SysCmd(kSysEditsDone);
+  Adi_SetCursor(1, 9);
+  ASSERT_EQ(0, platform::editor::finish_session());
+  EXPECT_EQ("the word\r\nnext\r\n", dir_.read("text"));
+  EXPECT_EQ("1 9\n", dir_.read("cursor"));
+}
+
+TEST_F(Session, ScriptedAnswersAreTakenInOrder) {
+  ASSERT_EQ(Start::kReady, scripted("w\r\n", {"yes", "bogus", "key 0D", "line abc", "menu 2", "cancel",
+                                             "KEY 20", "key 2a"}));
+  EXPECT_EQ(1, Adi_YesNo(" Register ? ", 1));
+  EXPECT_EQ(0x0D, platform::dos::getch());
+  char buf[1600] = "word ";
+  Adi_SGetS(buf, "prompt", 78, 160, 0);
+  EXPECT_STREQ("abc", buf);
+  USERMENU menu;
+  Adi_Menu_SetTitle(menu, "Select");
+  Adi_Menu_AddItem(menu, "one");
+  Adi_Menu_AddItem(menu, "tw\\o");
+  Adi_Menu_AddItem(menu, "three");
+  int item = 0;
+  EXPECT_EQ(0, Adi_Menu_Exec(menu, item));
+  EXPECT_EQ(2, item);
+  EXPECT_EQ(0x1B, platform::dos::getch());  // "cancel" is no key: used up, Esc
+  EXPECT_EQ(0x2A, platform::dos::getch());  // after the unknown "KEY 20"
+  // Used up: no, buffer unchanged, menu cancelled, Esc.
+  EXPECT_EQ(0, Adi_YesNo("again", 1));
+  std::strcpy(buf, "kept ");
+  EXPECT_NE(0xFFFF, Adi_SGetS(buf, "p", 78, 160, 0));
+  EXPECT_STREQ("kept ", buf);
+  item = 0;
+  EXPECT_NE(0, Adi_Menu_Exec(menu, item));
+  EXPECT_EQ(0, item);
+  EXPECT_EQ(0x1B, platform::dos::getch());
+  ASSERT_EQ(0, platform::editor::finish_session());
+
+  const std::vector<std::string> want = {
+      "yesno  Register ? ",
+      "error unknown answer: bogus",
+      "key 0d",
+      "sgets prompt",
+      "buffer word ",
+      "menu Select",
+      "item one",
+      "item tw\\\\o",
+      "item three",
+      "error answer \"cancel\" does not fit a key read",
+      "key 1b",
+      "error unknown answer: KEY 20",
+      "key 2a",
+      "yesno again",
+      "sgets p",
+      "buffer kept ",
+      "menu Select",
+      "item one",
+      "item tw\\\\o",
+      "item three",
+      "key 1b",
+  };
+  EXPECT_EQ(want, log_lines());
+  EXPECT_EQ("w\r\n", dir_.read("text"));
+}
+
+TEST_F(Session, LineInputAndMenuEdges) {
+  // CR LF input lines, blank lines skipped, a long line cut at a character
+  // boundary to the buffer's size less its NUL.
+  dir_.write("input", "line \x82\xA0\x82\xA0\x82\xA0\r\n\r\n  \ncancel\nline\nmenu 4\nmenu cancel\nno \n");
+  ASSERT_EQ(Start::kReady, start("w"));
+  char buf[1600] = "word ";
+  Adi_SGetS(buf, "p", 78, 6, 0);
+  EXPECT_STREQ("\x82\xA0\x82\xA0", buf);  // 5 bytes of room: two characters
+  std::strcpy(buf, "word ");
+  EXPECT_EQ(0xFFFF, Adi_SGetS(buf, "p", 78, 160, 0));
+  EXPECT_STREQ("word ", buf);
+  Adi_SGetS(buf, "p", 78, 160, 0);
+  EXPECT_STREQ("", buf);
+  USERMENU menu;
+  Adi_Menu_SetTitle(menu, "Select");
+  Adi_Menu_AddItem(menu, "a");
+  Adi_Menu_AddItem(menu, "b");
+  int item = 0;
+  EXPECT_EQ(1, Adi_Menu_Exec(menu, item));  // item 4 of 2: an error, a cancel
+  EXPECT_EQ(0, item);
+  EXPECT_EQ(1, Adi_Menu_Exec(menu, item));
+  EXPECT_EQ(0, Adi_YesNo("q", 1));
+  ASSERT_EQ(0, platform::editor::finish_session());
+  const auto log = log_lines();
+  EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "error menu 4 is not an item (1 to 2)"));
+}
+
+TEST_F(Session, LogEscapesAndKeywords) {
+  dir_.write("log", "old contents\n");
+  ASSERT_EQ(Start::kReady, scripted("w", {}));
+  Adi_Print(" MIRKA", 14, 0);
+  Adi_Msg("a\\b\r\nc\x83\x5C", 1);  // 83h 5Ch: a trail byte 5Ch is escaped too
+  Adi_Msg("", 0);
+  Adi_Cmd(0x9999, 1);
+  ASSERT_EQ(0, platform::editor::finish_session());
+  const std::vector<std::string> want = {
+      "print  MIRKA",
+      "msg1 a\\\\b\\r\\nc\x83\\\\",
+      "msg0 ",
+      "error unknown editor command 9999h",
+  };
+  EXPECT_EQ(want, log_lines());
+}
+
+TEST_F(Session, WithoutInputAndTerminalTheRunIsScriptedWithNoAnswers) {
+  ASSERT_EQ(Start::kReady, start("w"));
+  EXPECT_EQ(0x1B, platform::dos::getch());
+  ASSERT_EQ(0, platform::editor::finish_session());
+  EXPECT_EQ((std::vector<std::string>{"error no terminal", "key 1b"}), log_lines());
+}
+
+TEST_F(Session, TextIsRewrittenOnlyWhenItsBytesChanged) {
+  ASSERT_EQ(Start::kReady, start("same\n", "1 3\n"));
+  struct stat before;
+  ASSERT_EQ(0, stat(dir_.file("text").c_str(), &before));
+  Adi_SetCursor(1, 5);
+  Adi_InpS("x");
+  Adi_Cmd(kCmdCursorLeft, 1);
+  Adi_Cmd(kCmdMarkBegin, 1);
+  Adi_Cmd(kCmdCursorRight, 1);
+  Adi_Cmd(kCmdBlockDelete, 1);
+  Adi_SetCursor(2, 1);  // a created line, still empty at the end
+  ASSERT_EQ(0, platform::editor::finish_session());
+  struct stat after;
+  ASSERT_EQ(0, stat(dir_.file("text").c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino) << "equal bytes: text untouched";
+  EXPECT_EQ("same\n", dir_.read("text"));
+  EXPECT_EQ("1 5\n", dir_.read("cursor"));  // the dropped line's cursor: end of the last line
+
+  ASSERT_EQ(Start::kReady, start("same\n", "1 1\n"));
+  Adi_InpS("new ");
+  ASSERT_EQ(0, platform::editor::finish_session());
+  EXPECT_EQ("new same\n", dir_.read("text"));
+  EXPECT_EQ("1 5\n", dir_.read("cursor"));
+}
+
+TEST_F(Session, AFailedWriteIsReportedWithStatusOne) {
+  ASSERT_EQ(Start::kReady, start("old\n"));
+  Adi_InpS("changed ");
+  // A non-empty directory in the way: the rename cannot replace it.
+  ASSERT_EQ(0, std::remove(dir_.file("text").c_str()));
+  ASSERT_EQ(0, mkdir(dir_.file("text").c_str(), 0755));
+  dir_.write("text/keep", "x");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(1, platform::editor::finish_session());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find("cannot write")) << err;
+  EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n'));
+  EXPECT_EQ("x", dir_.read("text/keep"));
+}
+
+TEST_F(Session, UnusableSessionsSayWhyOnOneLine) {
+  const struct {
+    const char* what;
+    std::string cursor, width;
+  } cases[] = {
+      {"malformed cursor", "x 1\n", ""},   {"malformed cursor", "0 1\n", ""},
+      {"malformed cursor", "1\n", ""},     {"malformed cursor", "1 2 3\n", ""},
+      {"width", "", "9\n"},                {"width", "", "1001\n"},
+      {"width", "", "80 columns\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir d;
+    d.write("text", "w\n");
+    if (!c.cursor.empty()) d.write("cursor", c.cursor);
+    if (!c.width.empty()) d.write("width", c.width);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start::kUnusable, platform::editor::start_session_in(d.path(), false)) << c.what;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, err.find(c.what)) << err;
+    EXPECT_EQ(1, std::count(err.begin(), err.end(), '\n')) << err;
+    EXPECT_EQ(0, Adi_Stat()) << "runs as outside the editor";
+  }
+
+  ScratchDir none;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Start::kUnusable, platform::editor::start_session_in(none.file("missing"), false));
+  EXPECT_EQ(Start::kUnusable, platform::editor::start_session_in(none.path(), false));  // no text
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(std::string::npos, err.find("no such session directory")) << err;
+  EXPECT_NE(std::string::npos, err.find("no text file")) << err;
+
+  ScratchDir big;
+  big.write("text", std::string(65535, '\n'));
+  EXPECT_EQ(Start::kReady, platform::editor::start_session_in(big.path(), false));
+  platform::editor::finish_session();
+  big.write("text", std::string(65535, '\n') + "x");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Start::kUnusable, platform::editor::start_session_in(big.path(), false));
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("65535"));
+}
+
+TEST_F(Session, StartCursorMayStandPastTheLineEnd) {
+  ASSERT_EQ(Start::kReady, start("ab\r\ncd\r\n", "9 1600\n"));
+  EXPECT_EQ(1, bi().nLineNo);
+  EXPECT_EQ(1599, ei().nCursorX);
+  EXPECT_EQ(0x0D, Adi_GetC());
+  ASSERT_EQ(0, platform::editor::finish_session());
+  EXPECT_EQ("2 1600\n", dir_.read("cursor"));
+}
+
+}  // namespace
