@@ -5,7 +5,7 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for p in build-essential cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev \
-         libncurses-dev tmux vim locales; do
+         libncurses-dev tmux vim locales libclang-rt-14-dev; do
   have "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -17,3 +17,4 @@ cmake --build build-san -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-san -j"$jobs" --output-on-failure
+bash scripts/fuzz.sh 30

@@ -1,0 +1,30 @@
+// Word capture: any editor line (up to and past the 1600-byte buffer) and
+// any cursor position the editor might report.
+#include <cstring>
+
+#include "addin/capture.h"
+#include "addin/output.h"
+#include "addin/run.h"
+#include "tests/fuzz/fuzz_host.h"
+
+// Input: cursor x (u16), edit start (u16), line number (u16), then the line.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::MiniHost& h = fuzz::host();
+  fuzz::Input in(data, size);
+  h.edit_info.nCursorX = in.u16();
+  h.edit_info.nEditBeg = in.u16();
+  h.block_info.nLineNo = in.u16();
+  h.line.assign(in.rest());
+  static addin::Run r;
+  addin::capture_word(r);
+  if (r.size < 0 || r.size >= addin::kWordSize) __builtin_trap();
+  if (r.str[static_cast<size_t>(r.size)] != '\0') __builtin_trap();
+  if (r.csrX >= r.str_d.size()) __builtin_trap();
+  if (r.pw > static_cast<int>(r.csrX) + 1) __builtin_trap();
+  // The word stands in the line where the output will write after it.
+  const int begin = static_cast<int>(r.csrX) - r.pw;
+  if (r.size > 0 && (begin < 0 || std::memcmp(r.str_d.data() + begin, r.str.data(), r.size) != 0))
+    __builtin_trap();
+  (void)addin::insertion_column(r);
+  return 0;
+}

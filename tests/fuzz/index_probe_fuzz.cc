@@ -1,0 +1,74 @@
+// The index probe: an index file and a dictionary made from the input,
+// opened with the checks of a real run (rebuilt when they say so), then a
+// candidate looked up through it.
+#include <cstring>
+
+#include "addin/dict/index_format.h"
+#include "addin/dict/lookup.h"
+#include "addin/dict/open_dictionary.h"
+#include "addin/run.h"
+#include "tests/fuzz/fuzz_host.h"
+
+namespace {
+
+// An index of the right length for its count, its slots taken from raw,
+// so most inputs pass the checks and reach the probe.
+std::string well_formed(std::string_view raw, uint16_t count) {
+  const uint32_t m = addin::dict::table_size(count % 4000);
+  std::string f(addin::dict::index_file_size(m), '\0');
+  f.replace(0, 6, "MIRKA ");
+  addin::dict::put_be32(reinterpret_cast<unsigned char*>(f.data()) + 6, count % 4000);
+  // Slots near the start of the table and near its end, where probes wrap.
+  const size_t half = raw.size() / 2;
+  f.replace(16, half < f.size() - 17 ? half : f.size() - 17, raw.substr(0, half));
+  const std::string_view tail = raw.substr(half);
+  const size_t room = f.size() - 17 - 16;
+  const size_t at = 16 + room - (tail.size() < room ? tail.size() : room);
+  f.replace(at, tail.size() < room ? tail.size() : room, tail.substr(0, room));
+  f.back() = ' ';
+  return f;
+}
+
+}  // namespace
+
+// Input: flags, count (u16), word, index bytes (u16 length), dictionary.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::host();
+  fuzz::Input in(data, size);
+  const uint8_t flags = in.byte();
+  const uint16_t count = in.u16();
+  const std::string_view word = in.piece();
+  const std::string_view index = in.piece(true);
+  const std::string_view dict = in.rest();
+
+  const std::string dic = fuzz::scratch_file("d.dic"), idx = fuzz::scratch_file("d.idx");
+  fuzz::write_file(dic, dict);
+  fuzz::write_file(idx, flags & 1 ? std::string(index) : well_formed(index, count));
+  // Index newer than its dictionary unless the input asks for a rebuild.
+  fuzz::set_time(dic, 1000000000);
+  fuzz::set_time(idx, flags & 2 ? 999999000 : 1000000100);
+
+  static addin::Run r;
+  r.cfg.str_pas.fill('\0');
+  const std::string prefix = fuzz::scratch() + "/";
+  std::memcpy(r.cfg.str_pas.data(), prefix.data(), prefix.size());
+  r.cfg.str_d[0] = {'d', '\0'};
+  r.StrPart[0] = {static_cast<char>(flags & 4 ? '1' : '0'), '\0'};
+  r.phrase = false;
+  r.Dic = 1;
+  r.str.fill('\0');
+  const size_t n = word.size() < addin::kWordSize - 1 ? word.size() : addin::kWordSize - 1;
+  std::memcpy(r.str.data(), word.data(), n);
+  r.size = static_cast<int>(n);
+  try {
+    addin::dict::open_dictionary(r);
+    if (addin::dict::lookup_candidate(r)) {
+      if (strnlen(r.str_m.data(), r.str_m.size()) == r.str_m.size()) __builtin_trap();
+      if (std::strcmp(r.str_e.data(), r.str.data()) != 0) __builtin_trap();
+    }
+    addin::myfclose(r);
+  } catch (const addin::RunEnd&) {
+  }
+  if (r.fp_d || r.fp_x) __builtin_trap();
+  return 0;
+}
