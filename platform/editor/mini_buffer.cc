@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/editor/term_text.h"
 
 namespace platform::editor {
 
@@ -37,16 +36,6 @@ std::string join_text(const MiniBuffer& buffer) {
   return out;
 }
 
-size_t char_start(const std::string& line, size_t col) {
-  size_t i = 0;
-  while (i < line.size()) {
-    const size_t len = char_length(line.data(), line.size(), i);
-    if (col < i + len) return i;
-    i += len;
-  }
-  return line.size();
-}
-
 void move_left(MiniBuffer& b) {
   TextPos& c = b.cursor;
   if (c.col > 0) {
@@ -61,7 +50,7 @@ void move_right(MiniBuffer& b) {
   TextPos& c = b.cursor;
   const std::string& t = b.lines[c.line].text;
   if (c.col < t.size()) {
-    c.col += char_length(t.data(), t.size(), c.col);
+    c.col += char_len(t, c.col);
   } else if (c.line + 1 < b.lines.size()) {
     ++c.line;
     c.col = 0;
@@ -118,7 +107,7 @@ void delete_forward(MiniBuffer& b) {
   TextPos& c = b.cursor;
   std::string& t = b.lines[c.line].text;
   if (c.col < t.size()) {
-    t.erase(c.col, char_length(t.data(), t.size(), c.col));
+    t.erase(c.col, char_len(t, c.col));
   } else if (c.line + 1 < b.lines.size()) {
     join_with_next(b, c.line);
   } else if (!b.lines[c.line].end.empty()) {

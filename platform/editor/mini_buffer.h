@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/editor/sjis_text.h"
 #include "platform/editor/term_window.h"
 
 namespace platform::editor {
@@ -39,8 +40,5 @@ void insert_bytes(MiniBuffer& b, const std::string& bytes);
 void break_line(MiniBuffer& b);
 void delete_backward(MiniBuffer& b);  // Backspace: the character before, or joins lines
 void delete_forward(MiniBuffer& b);   // Delete: the character at the cursor, or joins lines
-
-// The column of the character that holds byte col of line (its first byte).
-size_t char_start(const std::string& line, size_t col);
 
 }  // namespace platform::editor

@@ -13,6 +13,7 @@
 #include "platform/dos/int21.h"
 #include "platform/editor/answers.h"
 #include "platform/editor/editor.h"
+#include "platform/editor/screen_ui.h"
 #include "platform/editor/session_files.h"
 
 namespace platform::editor {
@@ -68,7 +69,7 @@ Start start_session_in(const std::string& dir, bool terminal) {
   if (s->files.has_input) {
     ed.ui = make_scripted_ui(AnswerQueue(parse_answers(s->files.input)), ed.log);
   } else if (terminal) {
-    ed.ui = make_terminal_ui();
+    ed.ui = make_screen_ui(ed);
   } else {
     ed.ui = make_scripted_ui(AnswerQueue(), ed.log);
     ed.log.event("error", "no terminal");

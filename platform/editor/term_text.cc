@@ -4,6 +4,8 @@
 // as a visible <XX> code.
 #include "platform/editor/term_text.h"
 
+#include "platform/editor/sjis_text.h"
+
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
@@ -86,7 +88,7 @@ DisplayCodec::~DisplayCodec() {
 
 Glyph DisplayCodec::glyph(const char* s, size_t n) const {
   Glyph g;
-  g.bytes = static_cast<int>(char_length(s, n, 0));
+  g.bytes = static_cast<int>(char_len(std::string_view(s, n), 0));
   const unsigned char c = static_cast<unsigned char>(s[0]);
   if (c < 0x20 || c == 0x7F) {  // control bytes: ^X, kept visible
     g.shown = {'^', static_cast<char>(c == 0x7F ? '?' : c + '@')};

@@ -13,15 +13,6 @@ struct Glyph {
   int bytes = 1;      // stored bytes it stands for: 1 or 2
 };
 
-// Bytes of a Shift-JIS lead byte (81h-9Fh, E0h-FCh).
-inline bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// Length of the character at s[i] of a line of n bytes: 2 for a lead byte
-// with a byte after it, else 1.
-inline size_t char_length(const char* s, size_t n, size_t i) {
-  return (i + 1 < n && is_lead_byte(static_cast<unsigned char>(s[i]))) ? 2 : 1;
-}
-
 class DisplayCodec {
  public:
   // codeset: the terminal's character set; nullptr takes the locale's
