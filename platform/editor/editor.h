@@ -21,9 +21,10 @@ struct Editor {
   std::unique_ptr<Ui> ui;
   size_t view_top = 0;             // first line of the edit window
   unsigned view_rows = kViewRows;
-  // Handed to the add-in through far pointers and read in place.
-  addin::host::EDITINFO edit_info{};
-  addin::host::BLOCKINFO block_info{};
+  // Handed to the add-in through far pointers and read in place. The
+  // structures are packed; aligned here, their words are too.
+  alignas(8) addin::host::EDITINFO edit_info{};
+  alignas(8) addin::host::BLOCKINFO block_info{};
 };
 
 // Brings EDITINFO and BLOCKINFO up to date with the buffer.
