@@ -110,6 +110,10 @@ bool lookup_candidate(Run& r) {
       n = 0;
     }
     if (n == hs && r.SeekNo == 1) end_run_with_message(r, msg::kUnusual);
+    // Slots of other hashes are passed without reading the dictionary.
+    const uint32_t end = r.SeekNo == 0 ? M : hs;
+    if (!slots.scan(n, end, hs, n)) end_run_with_message(r, msg::kUnusual);
+    if (n == end) continue;
     uint32_t lu = 0, offset = 0;
     if (!slots.get(n, lu, offset)) end_run_with_message(r, msg::kUnusual);
     if (lu == 0 && offset == 0) {
@@ -117,7 +121,7 @@ bool lookup_candidate(Run& r) {
       // has a slot that reads as free, so that line is compared here.
       return hs == 0 && match_line(r, 0, dic_size);
     }
-    if (lu == hs && match_line(r, offset, dic_size)) return true;
+    if (match_line(r, offset, dic_size)) return true;
     ++n;
   }
 }

@@ -4,27 +4,56 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "addin/dict/index_format.h"
 
 namespace addin::dict {
 
-bool SlotReader::get(uint32_t k, uint32_t& hash, uint32_t& offset) {
+bool SlotReader::load(uint32_t k) {
   if (k >= m_) return false;
-  if (k < first_ || k >= first_ + count_) {
-    uint32_t want = m_ - k;
-    if (want > kBlockSlots) want = kBlockSlots;
-    ssize_t got;
-    do {
-      got = pread(fd_, buf_.data(), size_t{want} * kSlotSize, static_cast<off_t>(slot_offset(k)));
-    } while (got < 0 && errno == EINTR);
-    first_ = k;
-    count_ = got > 0 ? static_cast<uint32_t>(got / kSlotSize) : 0;
-    if (count_ == 0) return false;
-  }
+  if (k >= first_ && k < first_ + count_) return true;
+  uint32_t want = m_ - k;
+  if (want > kBlockSlots) want = kBlockSlots;
+  ssize_t got;
+  do {
+    got = pread(fd_, buf_.data(), size_t{want} * kSlotSize, static_cast<off_t>(slot_offset(k)));
+  } while (got < 0 && errno == EINTR);
+  first_ = k;
+  count_ = got > 0 ? static_cast<uint32_t>(got / kSlotSize) : 0;
+  return count_ > 0;
+}
+
+bool SlotReader::get(uint32_t k, uint32_t& hash, uint32_t& offset) {
+  if (!load(k)) return false;
   const unsigned char* slot = buf_.data() + size_t{k - first_} * kSlotSize;
   hash = get_be32(slot);
   offset = get_be32(slot + 4);
+  return true;
+}
+
+bool SlotReader::scan(uint32_t k, uint32_t end, uint32_t hs, uint32_t& found) {
+  // Compare the stored bytes as they lie: the big-endian form of hs.
+  unsigned char be[4];
+  put_be32(be, hs);
+  uint32_t want;
+  std::memcpy(&want, be, 4);
+  while (k < end) {
+    if (!load(k)) return false;
+    const unsigned char* p = buf_.data() + size_t{k - first_} * kSlotSize;
+    uint32_t stop = first_ + count_;
+    if (stop > end) stop = end;
+    for (; k < stop; ++k, p += kSlotSize) {
+      uint32_t h, o;
+      std::memcpy(&h, p, 4);
+      std::memcpy(&o, p + 4, 4);
+      if (h == want || (h | o) == 0) {
+        found = k;
+        return true;
+      }
+    }
+  }
+  found = end;
   return true;
 }
 

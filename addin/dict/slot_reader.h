@@ -2,24 +2,30 @@
 // costs a few reads instead of one seek and read per slot, and memory
 // stays at one block whatever the table size.
 #pragma once
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace addin::dict {
 
 class SlotReader {
  public:
   // fd: the open index; m: its number of slots.
-  SlotReader(int fd, uint32_t m) : fd_(fd), m_(m) {}
+  SlotReader(int fd, uint32_t m) : fd_(fd), m_(m), buf_(size_t{kBlockSlots} * 8) {}
   // The two fields of slot k; false when the file does not hold them.
   bool get(uint32_t k, uint32_t& hash, uint32_t& offset);
+  // The first slot in [k, end) whose hash field is hs or that is free;
+  // end when there is none. False when the file does not hold a slot
+  // the scan needed.
+  bool scan(uint32_t k, uint32_t end, uint32_t hs, uint32_t& found);
 
  private:
-  static constexpr uint32_t kBlockSlots = 8192;  // 64 KiB a read
+  static constexpr uint32_t kBlockSlots = 32768;  // 256 KiB a read
+  bool load(uint32_t k);  // makes slot k resident
   int fd_;
   uint32_t m_;
   uint32_t first_ = 0, count_ = 0;  // slots held in buf_
-  std::array<unsigned char, kBlockSlots * 8> buf_;
+  std::vector<unsigned char> buf_;
 };
 
 }  // namespace addin::dict
