@@ -308,6 +308,13 @@ TEST_F(Session, UnusableSessionsSayWhyOnOneLine) {
   EXPECT_NE(std::string::npos, err.find("no such session directory")) << err;
   EXPECT_NE(std::string::npos, err.find("no text file")) << err;
 
+  ScratchDir unreadable;
+  unreadable.write("text", "w\n");
+  ASSERT_EQ(0, mkdir(unreadable.file("input").c_str(), 0755));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Start::kUnusable, platform::editor::start_session_in(unreadable.path(), false));
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("input: Is a directory"));
+
   ScratchDir big;
   big.write("text", std::string(65535, '\n'));
   EXPECT_EQ(Start::kReady, platform::editor::start_session_in(big.path(), false));
