@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,6 +133,15 @@ TEST(ConsoleText, ShiftJisInTheTerminalsCharacterSet) {
   EXPECT_EQ("a\xFF" "b", to_codeset("a\xFF" "b", "UTF-8", false));
   EXPECT_EQ("a<FF>b", to_codeset("a\xFF" "b", "UTF-8", true));
   EXPECT_EQ("z\x82", to_codeset("z\x82", "UTF-8", false)) << "a lead byte at the end";
+}
+
+TEST(ConsoleText, OutputLeavesTheProcessLocaleAlone) {
+  setenv("LC_ALL", "C.UTF-8", 1);
+  testing::internal::CaptureStdout();
+  console_write("ok\n", 3);
+  EXPECT_EQ("ok\n", testing::internal::GetCapturedStdout());
+  EXPECT_STREQ("C", std::setlocale(LC_CTYPE, nullptr)) << "byte classes of the add-in stay those of C";
+  unsetenv("LC_ALL");
 }
 
 }  // namespace
