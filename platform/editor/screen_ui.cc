@@ -110,6 +110,7 @@ void ScreenUi::message(std::string_view text, bool wait) {
 bool ScreenUi::yes_no(std::string_view text) {
   message_.assign(text);
   hint_ = " (Y/N)";
+  progress_pending_ = false;  // the question is newer than any progress line
   cursor_on_message_ = true;
   bool yes = false;
   for (;;) {

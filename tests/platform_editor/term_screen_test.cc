@@ -83,6 +83,9 @@ TEST(TermScreen, MessageWaitsForAKeyAndYesNoShowsItsHint) {
   s.ui->message("Hit any key !", true);
   EXPECT_EQ("\nx\n\nHit any key !\n@3,13", s.frame());
   EXPECT_TRUE(s.keys->empty());
+  // A progress line not drawn yet does not hide the question.
+  s.ui->message("No: 1", false);
+  s.ui->message("No: 2", false);
   s.feed({"q", "\x1b[A", "Y"});  // other keys do nothing
   EXPECT_TRUE(s.ui->yes_no(" Register ? "));
   EXPECT_EQ("\nx\n\n Register ?  (Y/N)\n@3,18", s.frame());

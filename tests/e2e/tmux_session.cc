@@ -1,0 +1,108 @@
+// The tmux driver for terminal tests.
+#include "tests/e2e/tmux_session.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace testing_support {
+namespace {
+
+std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+// Runs a shell command; its standard output, and its status in status.
+std::string capture(const std::string& command, int& status) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) {
+    status = -1;
+    return out;
+  }
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  const int st = ::pclose(p);
+  status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return out;
+}
+
+}  // namespace
+
+TmuxTerminal::TmuxTerminal() {
+  static int count = 0;
+  socket_ = "mirka-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+}
+
+TmuxTerminal::~TmuxTerminal() {
+  if (started_) tmux("kill-server 2>/dev/null");
+}
+
+std::string TmuxTerminal::tmux(const std::string& args) {
+  int status = 0;
+  return capture("env LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -L " + socket_ + " -f /dev/null " + args, status);
+}
+
+bool TmuxTerminal::start(const std::string& dir, const std::string& command, int cols, int rows) {
+  int status = 0;
+  capture("tmux -V >/dev/null 2>&1", status);
+  if (status != 0) {
+    error_ = "tmux is not installed";
+    return false;
+  }
+  const std::string inner = "env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=xterm " + command;
+  const std::string out = capture("cd " + quote(dir) + " && env LANG=C.UTF-8 LC_ALL=C.UTF-8 tmux -L " + socket_ +
+                                      " -f /dev/null new-session -d -s t -x " + std::to_string(cols) + " -y " +
+                                      std::to_string(rows) + " " + quote(inner) + " 2>&1",
+                                  status);
+  if (status != 0) {
+    error_ = "tmux new-session failed: " + out;
+    return false;
+  }
+  started_ = true;
+  tmux("set-option -t t remain-on-exit off");
+  return true;
+}
+
+void TmuxTerminal::keys(const std::vector<std::string>& names) {
+  std::string args;
+  for (const auto& k : names) args += " " + quote(k);
+  tmux("send-keys -t t" + args);
+}
+
+void TmuxTerminal::type(const std::string& text) { tmux("send-keys -t t -l -- " + quote(text)); }
+
+std::string TmuxTerminal::screen(bool escapes) {
+  return tmux(std::string("capture-pane -p ") + (escapes ? "-e " : "") + "-t t 2>/dev/null");
+}
+
+bool TmuxTerminal::wait_for(const std::string& text, bool escapes, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 50) {
+    if (screen(escapes).find(text) != std::string::npos) return true;
+    ::usleep(50 * 1000);
+  }
+  return false;
+}
+
+bool TmuxTerminal::wait_gone(int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 50) {
+    int status = 0;
+    capture("env LANG=C.UTF-8 tmux -L " + socket_ + " -f /dev/null has-session -t t 2>/dev/null", status);
+    if (status != 0) return true;
+    ::usleep(50 * 1000);
+  }
+  return false;
+}
+
+}  // namespace testing_support
