@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "addin/dict/dict_lock.h"
 #include "addin/dict/index_format.h"
 #include "addin/dict/makeinx.h"
 #include "addin/dict/messages.h"
@@ -84,10 +85,13 @@ void open_dictionary(Run& r) {
   }
   r.Part = part_mode(r);
 
-  r.fp_x = std::fopen(r.f_inx.data(), "rb+");
-  const int index_errno = errno;
   r.fp_d = std::fopen(r.f_dic.data(), "rb+");
   if (!r.fp_d) end_with_number(r, msg::kDicCantOpen);
+  // The index is opened under the lock, so that it is the one another
+  // run's build may just have put in place.
+  const DictionaryLock lock(r.fp_d);
+  r.fp_x = std::fopen(r.f_inx.data(), "rb+");
+  const int index_errno = errno;
 
   if (!r.fp_x) {
     if (index_errno != ENOENT) end_run_with_message(r, msg::kIndexCantOpen);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "addin/dict/dict_lock.h"
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_format.h"
 #include "addin/dict/makeinx.h"
@@ -77,6 +78,27 @@ bool append_record(Run& r, const char* line, uint64_t& record_offset) {
   return true;
 }
 
+// Another run's build may have put a new index in place since this run
+// opened its own; the slot then belongs in the new one.
+void follow_replaced_index(Run& r) {
+  struct stat open_st, named_st;
+  if (fstat(fileno(r.fp_x), &open_st) != 0 || stat(r.f_inx.data(), &named_st) != 0) return;
+  if (open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino) return;
+  std::FILE* fresh = std::fopen(r.f_inx.data(), "rb+");
+  if (!fresh) return;
+  unsigned char head[10];
+  const bool whole = std::fread(head, 1, sizeof head, fresh) == sizeof head;
+  const uint32_t m = whole ? table_size(get_be32(head + kCountOffset)) : 0;
+  if (m == 0 || std::memcmp(head, kMagic, kMagicCompared) != 0) {
+    std::fclose(fresh);
+    return;
+  }
+  std::fclose(r.fp_x);
+  r.fp_x = fresh;
+  r.WordSize = get_be32(head + kCountOffset);
+  r.ModSize = m;
+}
+
 }  // namespace
 
 void regist(Run& r, const char* word, int CharAtr) {
@@ -94,6 +116,8 @@ void regist(Run& r, const char* word, int CharAtr) {
   // The line as typed, without any line end the host may have left.
   r.str_d[std::strcspn(r.str_d.data(), "\r\n")] = '\0';
 
+  const DictionaryLock lock(r.fp_d);
+  follow_replaced_index(r);
   uint64_t offset = 0;
   if (!append_record(r, r.str_d.data(), offset)) end_run_with_message(r, msg::kDicCantWrite);
 
