@@ -156,9 +156,12 @@ void ScreenUi::finish() {
 
 namespace {
 
+// Asked once for every progress message, which can come once per record of
+// an index build: the coarse clock is a plain memory read and fine enough
+// for the throttle.
 long monotonic_ms() {
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 

@@ -105,7 +105,8 @@ bool enter_raw_terminal(int fd, const RawOptions& options) {
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   g_on = 1;
-  if (tcsetattr(fd, TCSAFLUSH, &t) != 0) {
+  // Keys typed ahead are kept: they were meant for this screen.
+  if (tcsetattr(fd, TCSADRAIN, &t) != 0) {
     g_on = 0;
     return false;
   }
@@ -120,7 +121,7 @@ void leave_raw_terminal() {
     write_all(g_fd, kLeaveAlternate, sizeof kLeaveAlternate - 1);
   else
     write_all(g_fd, kLeaveMain, sizeof kLeaveMain - 1);
-  tcsetattr(g_fd, TCSAFLUSH, &g_saved);
+  tcsetattr(g_fd, TCSANOW, &g_saved);
 }
 
 bool raw_terminal_on() { return g_on != 0; }
