@@ -10,6 +10,9 @@
 
 #include <array>
 #include <cerrno>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 
@@ -80,6 +83,10 @@ void install_handlers() {
   winch.sa_flags = 0;  // a key read wakes up with EINTR and redraws
   sigaction(SIGWINCH, &winch, nullptr);
   std::atexit(at_exit);
+#if defined(__SANITIZE_ADDRESS__)
+  // A sanitizer's report ends the process without exit handlers or signals.
+  __sanitizer_set_death_callback(at_exit);
+#endif
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(TermMiniEditor, FilesThatAreNotShiftJisComeBackByteForByte) {
       "no line end",
       "lf\nonly\n",
       "mixed\r\nends\nand\r",
-      std::string("\x81\n\xa0\xfd\xff\x00z\r\n\x86\x44", 13),  // stray lead, bad bytes, NUL, rule
+      std::string("\x81\n\xa0\xfd\xff\x00z\r\n\x86\x44", 11),  // stray lead, bad bytes, NUL, rule
       "\n\n\r\n",
   };
   for (const std::string& bytes : cases) {

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@
 namespace platform::editor {
 namespace {
 
-enum class Way { kReturn, kExit, kSigterm, kSighup, kSigint, kCrash, kAbort };
+enum class Way { kReturn, kExit, kSigterm, kSighup, kSigint, kCrash, kSanitizerReport, kAbort };
 
 struct Ended {
   int status = 0;
@@ -52,9 +53,16 @@ Ended run_child(Way way) {
         case Way::kSigterm: raise(SIGTERM); break;
         case Way::kSighup: raise(SIGHUP); break;
         case Way::kSigint: kill(getpid(), SIGINT); break;
-        case Way::kCrash: {
-          volatile int* p = nullptr;
-          *p = 1;
+        case Way::kCrash: {  // a write to a read-only page: a fault in every build
+          void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+          *static_cast<volatile int*>(page) = 1;
+          break;
+        }
+        case Way::kSanitizerReport: {  // a read past a heap block
+          volatile char* p = new char[4];
+          volatile int past = 4;  // out of the compiler's sight
+          p[past] = p[past + 1];
+          delete[] p;
           break;
         }
         case Way::kAbort: std::abort();
@@ -89,8 +97,11 @@ TEST(TermRaw, TerminalGivenBackOnEveryWayOut) {
     const char* name;
   } ways[] = {{Way::kReturn, "return"}, {Way::kExit, "exit"},   {Way::kSigterm, "SIGTERM"},
               {Way::kSighup, "SIGHUP"}, {Way::kSigint, "SIGINT"}, {Way::kCrash, "crash"},
-              {Way::kAbort, "abort"}};
+              {Way::kSanitizerReport, "sanitizer report"}, {Way::kAbort, "abort"}};
   for (const auto& w : ways) {
+#if !defined(__SANITIZE_ADDRESS__)
+    if (w.way == Way::kSanitizerReport) continue;  // only a sanitizer build reports it
+#endif
     const Ended e = run_child(w.way);
     EXPECT_NE(WIFEXITED(e.status) ? WEXITSTATUS(e.status) : 0, 90) << w.name;
     EXPECT_EQ(0u, e.lflag_during & (ECHO | ICANON)) << w.name << ": raw while running";
