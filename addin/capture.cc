@@ -2,6 +2,7 @@
 // that takes the word and decides its class. Only the line and the cursor
 // index come from the editor, and both are bounded to the line buffer.
 #include "addin/capture.h"
+#include "addin/sjis.h"
 
 #include <array>
 
@@ -54,8 +55,6 @@ bool delimiter_right(const Line& line, int k) {
   if (c == 0) return true;
   return c == kWideSpaceLead && k + 1 < static_cast<int>(line.size()) && at(line, k + 1) == kWideSpaceTrail;
 }
-
-bool is_lead_byte(Byte c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 }  // namespace
 

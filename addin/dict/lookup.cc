@@ -44,7 +44,7 @@ void split_line(Run& r, size_t len, size_t j) {
   if (r.Part != 0) {
     size_t end = k;
     while (end < len && !is_line_end(line[end]) && separator_width(line + end, len - end) == 0) ++end;
-    const size_t keep = whole_chars(r.str_d.data() + k, end - k, r.str_op.size() - 1);
+    const size_t keep = fit_chars(r.str_d.data() + k, end - k, r.str_op.size() - 1);
     std::memcpy(r.str_op.data(), r.str_d.data() + k, keep);
     r.str_op[keep] = '\0';
     k = skip_separators(line, len, end);

@@ -61,7 +61,7 @@ bool append_record(Run& r, const char* line, uint64_t& record_offset) {
   }
   record_offset = static_cast<uint64_t>(P) + n;
   const size_t room = str_r.size() - 1 - n - 2;
-  const size_t keep = whole_chars(line, std::strlen(line), room);
+  const size_t keep = fit_chars(line, std::strlen(line), room);
   std::memcpy(str_r.data() + n, line, keep);
   n += keep;
   str_r[n++] = '\r';
@@ -106,7 +106,7 @@ void regist(Run& r, const char* word, int CharAtr) {
   std::strncpy(w.data(), word, w.size() - 1);
   const size_t wlen = std::strlen(w.data());
 
-  const size_t head = whole_chars(w.data(), wlen, r.str_d.size() - 2);
+  const size_t head = fit_chars(w.data(), wlen, r.str_d.size() - 2);
   std::memcpy(r.str_d.data(), w.data(), head);
   r.str_d[head] = ' ';
   r.str_d[head + 1] = '\0';

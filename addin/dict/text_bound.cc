@@ -8,7 +8,7 @@ namespace addin::dict {
 void bounded_append(char* buf, size_t size, size_t at, const char* text) {
   if (size == 0) return;
   if (at >= size) at = size - 1;
-  const size_t n = whole_chars(text, std::strlen(text), size - 1 - at);
+  const size_t n = fit_chars(text, std::strlen(text), size - 1 - at);
   std::memcpy(buf + at, text, n);
   buf[at + n] = '\0';
 }

@@ -3,21 +3,12 @@
 #pragma once
 #include <cstddef>
 
+#include "addin/sjis.h"
+
 namespace addin::dict {
 
-inline bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// Length of the longest prefix of text (len bytes) that holds whole
-// characters and is at most cap bytes.
-inline size_t whole_chars(const char* text, size_t len, size_t cap) {
-  size_t k = 0;
-  while (k < len) {
-    const size_t w = is_lead_byte(static_cast<unsigned char>(text[k])) ? 2 : 1;
-    if (k + w > cap || k + w > len) break;
-    k += w;
-  }
-  return k;
-}
+using addin::fit_chars;
+using addin::is_lead_byte;
 
 // Appends the NUL-terminated text to buf (size bytes, at holding used
 // bytes of text), cut to fit at a character boundary; buf stays terminated.
