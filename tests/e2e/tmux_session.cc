@@ -77,7 +77,10 @@ bool TmuxTerminal::start(const std::string& dir, const std::string& command, int
 
 void TmuxTerminal::keys(const std::vector<std::string>& names) {
   std::string args;
-  for (const auto& k : names) args += " " + quote(k);
+  for (const auto& k : names) {
+    args += ' ';
+    args += quote(k);
+  }
   tmux("send-keys -t t" + args);
 }
 
