@@ -9,7 +9,7 @@ namespace converter {
 bool next_line_refill(LineReader& r, char*& line, std::size_t& len) {
   for (;;) {
     const std::size_t avail = r.end - r.pos;
-    char* start = r.buf.data() + r.pos;
+    char* start = r.data() + r.pos;
     const std::size_t look = avail < kMaxLine ? avail : kMaxLine;
     if (auto* lf = static_cast<char*>(std::memchr(start, '\n', look))) {
       line = start;
@@ -31,10 +31,10 @@ bool next_line_refill(LineReader& r, char*& line, std::size_t& len) {
       r.pos = r.end;
       return true;
     }
-    std::memmove(r.buf.data(), start, avail);
+    std::memmove(r.data(), start, avail);
     r.pos = 0;
     r.end = avail;
-    const std::size_t got = std::fread(r.buf.data() + r.end, 1, r.buf.size() - r.end, r.fp);
+    const std::size_t got = std::fread(r.data() + r.end, 1, kChunk - r.end, r.fp);
     r.end += got;
     if (got == 0) {
       r.drained = true;

@@ -2,6 +2,8 @@
 // leading one of VAZORA ('be able to'), rewritten in place.
 #pragma once
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 namespace converter {
 
@@ -10,10 +12,35 @@ namespace converter {
 inline constexpr std::size_t kLineSize = 1600;
 inline constexpr std::size_t kMaxLine = kLineSize - 1;
 
+struct Article {
+  std::string_view trailing;  // Pdic form, after the words
+  std::string_view leading;   // VAZORA form, before the words
+};
+
+// Order matters: ", an" must be tried before ", a" and "a " before "an ".
+inline constexpr Article kPw2TwOrder[] = {{", be", "be "}, {", the", "the "}, {", an", "an "}, {", a", "a "}};
+inline constexpr Article kTw2PwOrder[] = {{", be", "be "}, {", the", "the "}, {", a", "a "}, {", an", "an "}};
+
+inline bool starts_with(const char* p, std::size_t avail, std::string_view s) {
+  return avail >= s.size() && std::memcmp(p, s.data(), s.size()) == 0;
+}
+
+// The trailing form that begins at p, with avail bytes there, in Pw2Tw's
+// order; null when none does.
+inline const Article* trailing_article_at(const char* p, std::size_t avail) {
+  for (const Article& a : kPw2TwOrder)
+    if (starts_with(p, avail, a.trailing)) return &a;
+  return nullptr;
+}
+
 // Moves the first ", be" / ", the" / ", an" / ", a" found in text[0..len) to
 // the front as "be " / "the " / "an " / "a "; returns the new length
 // (len - 1 after a rewrite, len when nothing matched).
 std::size_t Pw2Tw(char* text, std::size_t len);
+
+// Pw2Tw's rewrite for the ',' at text[i], when a trailing form begins there;
+// returns the new length, or len when none begins at i.
+std::size_t Pw2Tw_at(char* text, std::size_t len, std::size_t i);
 
 // Turns a leading "be " / "the " / "a " / "an " of text[0..len) into the
 // trailing form; returns the new length (len + 1 after a rewrite). The text
