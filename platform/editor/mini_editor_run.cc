@@ -1,7 +1,5 @@
 // mirka-edit on the terminal: the file, raw mode, the key loop, and the
 // hand-over of the terminal to mirka.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,57 +9,20 @@
 #include <sstream>
 
 #include "platform/editor/mini_editor.h"
+#include "platform/editor/session_files.h"
 #include "platform/editor/term_raw.h"
 
 namespace platform::editor {
 namespace {
 
-void write_out(const std::string& s) {
-  const char* p = s.data();
-  size_t n = s.size();
-  while (n > 0) {
-    const ssize_t w = ::write(STDOUT_FILENO, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
+void write_out(const std::string& s) { write_all(STDOUT_FILENO, s.data(), s.size()); }
 
 // Writes beside the file and renames over it, keeping its permissions.
 bool save_file(const std::string& path, const std::string& bytes, std::string& error) {
-  struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-  const std::string tmp = path + ".mirka-edit.tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  const char* p = bytes.data();
-  size_t n = bytes.size();
-  bool ok = true;
-  while (n > 0 && ok) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      ok = false;
-      break;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (!ok) error = std::strerror(errno);
-  ::close(fd);
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return replace_file(dir, name, bytes, error);
 }
 
 }  // namespace

@@ -165,19 +165,7 @@ long monotonic_ms() {
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
-void write_stdout(const std::string& s) {
-  const char* p = s.data();
-  size_t n = s.size();
-  while (n > 0) {
-    const ssize_t w = ::write(STDOUT_FILENO, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
+void write_stdout(const std::string& s) { write_all(STDOUT_FILENO, s.data(), s.size()); }
 
 }  // namespace
 

@@ -35,18 +35,6 @@ constexpr char kLeaveAlternate[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char kLeaveMain[] = "\x1b[0m\x1b[?25h";
 constexpr char kEnterAlternate[] = "\x1b[?1049h\x1b[H\x1b[2J";
 
-void write_all(int fd, const char* s, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, s, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    s += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
 bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 
 void on_fatal_signal(int sig, siginfo_t* info, void*) {
@@ -90,6 +78,18 @@ void install_handlers() {
 }
 
 }  // namespace
+
+void write_all(int fd, const char* s, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, s, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    s += w;
+    n -= static_cast<size_t>(w);
+  }
+}
 
 bool enter_raw_terminal(int fd, const RawOptions& options) {
   if (g_on || !isatty(fd)) return false;

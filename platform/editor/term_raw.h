@@ -1,8 +1,13 @@
 // Raw mode on the terminal, given back as it was on every way out: a normal
 // end, exit(), a fatal signal, a crash.
 #pragma once
+#include <cstddef>
 
 namespace platform::editor {
+
+// Writes all n bytes to fd, going on after interrupts; safe in a signal
+// handler. Stops quietly when the descriptor fails.
+void write_all(int fd, const char* s, size_t n);
 
 struct RawOptions {
   bool keep_interrupt = false;    // Ctrl-C and Ctrl-\ still raise their signals
