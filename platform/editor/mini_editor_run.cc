@@ -1,5 +1,6 @@
 // mirka-edit on the terminal: the file, raw mode, the key loop, and the
 // hand-over of the terminal to mirka.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
