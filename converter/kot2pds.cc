@@ -65,7 +65,8 @@ void record_block(Conversion& c, const char* line, std::size_t len, Block<N> b) 
   using M = Mask<N>;
   const std::size_t body = len - (len >= 2 && line[len - 2] == '\r' ? 2 : 1);
   const M in_body = low_bits<M>(body);
-  const M separators = bits(equal_to(b, ' ') | equal_to(b, '\t')) & in_body;
+  const M blanks = bits(equal_to(b, ' '));
+  const M separators = (blanks | bits(equal_to(b, '\t'))) & in_body;
   const std::size_t head = first_from(separators, 0, body);
   const Block<N> plus = equal_to(b, '+');
   const bool part = (bits(plus) & low_bits<M>(head)) == 0;
@@ -92,16 +93,17 @@ void record_block(Conversion& c, const char* line, std::size_t len, Block<N> b) 
   if (part) i = first_from(~separators & in_body, first_from(separators, i, body), body);
 
   // The meaning line[i..len): each ';' becomes " / " less the blanks that
-  // stand next to it already.
-  const M blanks = bits(equal_to(b, ' '));
+  // stand next to it already. Bit k of these: a blank at k - 1 within the
+  // meaning, a blank at k + 1.
+  const M blank_before = (blanks & ~low_bits<M>(i)) << 1, blank_after = blanks >> 1;
   std::size_t from = i;
   for (M semis = bits(equal_to(b, ';')) & low_bits<M>(len) & ~low_bits<M>(i); semis; semis &= semis - 1) {
     const std::size_t at = lowest(semis);
-    copy_runs(d, line + from, at - from);
+    copy_short_run(d, line + from, at - from);
     d += at - from;
-    d -= at > i && (blanks >> (at - 1) & 1);  // the blank already written stays
-    std::memcpy(d, " / ", 3);
-    d += 3 - (blanks >> (at + 1) & 1);  // the blank after is copied with what follows
+    d -= static_cast<std::size_t>(blank_before >> at) & 1;  // the blank already written stays
+    std::memcpy(d, " /  ", 4);                              // the fourth byte is written over
+    d += 3 - (static_cast<std::size_t>(blank_after >> at) & 1);  // the blank after comes with the rest
     from = at + 1;
   }
   copy_runs(d, line + from, len - from);

@@ -131,6 +131,11 @@ inline void copy_runs(char* d, const char* s, std::size_t n) {
   for (std::size_t k = 0; k < n; k += 16)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k)));
 }
+// copy_runs for runs that are mostly at most 16 bytes long.
+inline void copy_short_run(char* d, const char* s, std::size_t n) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+  if (n > 16) copy_runs(d + 16, s + 16, n - 16);
+}
 #else
 inline constexpr bool kHaveBlocks = false;
 template <int N>
