@@ -2,13 +2,13 @@
 // registers from the line as read, so nothing is shifted in memory.
 #pragma once
 #include <cstddef>
+#include <cstring>
 
 #include "converter/line_block.h"
 #include "converter/notation.h"
 
 namespace converter {
 
-#if defined(__SSE2__)
 // The leading forms of kPw2TwOrder, one lane each.
 alignas(16) inline constexpr char kLeadingLanes[4][16] = {"be ", "the ", "an ", "a "};
 
@@ -26,12 +26,15 @@ inline std::size_t Pw2Tw_block(const char* line, std::size_t len, Mask<N> commas
     // trailing form, which moves down one byte.
     const std::size_t lead = a->leading.size();
     b = select(before<N>(lead + i), load_block<N>(line - lead), load_block<N>(line + 1));
+#if defined(__SSE2__)
     const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kLeadingLanes[a - kPw2TwOrder]));
     b.v[0] = select(before<N>(lead).v[0], lanes, b.v[0]);
+#else
+    std::memcpy(b.v, kLeadingLanes[a - kPw2TwOrder], lead);
+#endif
     return len - 1;
   }
   return len;
 }
-#endif
 
 }  // namespace converter

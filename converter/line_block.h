@@ -2,8 +2,7 @@
 // nearly all within 128, so a line is loaded as one block of N sixteen-byte
 // lanes, classified by compares, and rewritten lane-wise, with no loop per
 // byte. Bit masks (bit i for byte i) serve where a position must be found.
-// Without SSE2 no block is formed and the conversions take their byte-wise
-// paths.
+// Without SSE2 the same blocks are worked byte by byte.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +16,6 @@
 namespace converter {
 
 #if defined(__SSE2__)
-inline constexpr bool kHaveBlocks = true;
-
 template <int N>
 struct Block {
   static_assert(N == 4 || N == 8);
@@ -137,20 +134,90 @@ inline void copy_short_run(char* d, const char* s, std::size_t n) {
   if (n > 16) copy_runs(d + 16, s + 16, n - 16);
 }
 #else
-inline constexpr bool kHaveBlocks = false;
+// The same blocks byte by byte, where SSE2 is not there.
 template <int N>
 struct Block {
+  static_assert(N == 4 || N == 8);
   static constexpr std::size_t kSize = 16 * N;
+  unsigned char v[kSize];
 };
+
 template <int N>
-using Mask = std::uint64_t;
+using Mask = std::conditional_t<N == 4, std::uint64_t, unsigned __int128>;
+
 template <int N>
-inline Block<N> load_block(const char*) { return {}; }
+inline Block<N> load_block(const char* p) {
+  Block<N> b;
+  std::memcpy(b.v, p, b.kSize);
+  return b;
+}
+
 template <int N>
-inline Mask<N> bits(const Block<N>&) { return 0; }
+inline void store_block(char* d, const Block<N>& b) {
+  std::memcpy(d, b.v, b.kSize);
+}
+
+template <int N, class F>
+inline Block<N> bytewise(F&& f) {
+  Block<N> r;
+  for (std::size_t i = 0; i < r.kSize; ++i) r.v[i] = f(i) ? 0xff : 0;
+  return r;
+}
+
 template <int N>
-inline Block<N> equal_to(const Block<N>&, char) { return {}; }
-inline void copy_runs(char* d, const char* s, std::size_t n) { std::memmove(d, s, n); }
+inline Block<N> equal_to(const Block<N>& b, char c) {
+  return bytewise<N>([&](std::size_t i) { return b.v[i] == static_cast<unsigned char>(c); });
+}
+
+template <int N>
+inline Block<N> before(std::size_t n) {
+  return bytewise<N>([&](std::size_t i) { return i < n; });
+}
+
+template <int N>
+inline Block<N> from_previous(const Block<N>& s) {
+  return bytewise<N>([&](std::size_t i) { return i > 0 && s.v[i - 1]; });
+}
+
+template <int N>
+inline Block<N> from_next(const Block<N>& s) {
+  return bytewise<N>([&](std::size_t i) { return i + 1 < s.kSize && s.v[i + 1]; });
+}
+
+template <int N>
+inline Block<N> operator&(const Block<N>& a, const Block<N>& b) {
+  return bytewise<N>([&](std::size_t i) { return a.v[i] && b.v[i]; });
+}
+
+template <int N>
+inline Block<N> operator|(const Block<N>& a, const Block<N>& b) {
+  return bytewise<N>([&](std::size_t i) { return a.v[i] || b.v[i]; });
+}
+
+template <int N>
+inline Block<N> select(const Block<N>& sel, const Block<N>& a, const Block<N>& b) {
+  Block<N> r;
+  for (std::size_t i = 0; i < r.kSize; ++i) r.v[i] = sel.v[i] ? a.v[i] : b.v[i];
+  return r;
+}
+
+template <int N>
+inline Mask<N> bits(const Block<N>& sel) {
+  Mask<N> m = 0;
+  for (std::size_t i = 0; i < sel.kSize; ++i) m |= static_cast<Mask<N>>(sel.v[i] & 1) << i;
+  return m;
+}
+
+template <int N>
+inline void flip(Block<N>& b, const Block<N>& sel, char delta) {
+  for (std::size_t i = 0; i < b.kSize; ++i) b.v[i] ^= sel.v[i] & static_cast<unsigned char>(delta);
+}
+
+inline void copy_runs(char* d, const char* s, std::size_t n) {
+  for (std::size_t k = 0; k < n; k += 16) std::memmove(d + k, s + k, 16);
+}
+
+inline void copy_short_run(char* d, const char* s, std::size_t n) { copy_runs(d, s, n); }
 #endif
 
 // Bits 0 to n-1 of a mask of bits M.
@@ -161,12 +228,10 @@ inline M low_bits(std::size_t n) {
 
 // The index of the lowest set bit; m must not be 0.
 inline std::size_t lowest(std::uint64_t m) { return static_cast<std::size_t>(__builtin_ctzll(m)); }
-#if defined(__SSE2__)
 inline std::size_t lowest(unsigned __int128 m) {
   const auto lo = static_cast<std::uint64_t>(m);
   return lo ? lowest(lo) : 64 + lowest(static_cast<std::uint64_t>(m >> 64));
 }
-#endif
 
 // The first bit of m at or after bit i (i below the width of M), or none
 // when there is no such bit.

@@ -65,17 +65,13 @@ inline bool next_line(LineReader& r, char*& line, std::size_t& len) {
 // part of the line). False, with nothing taken, for any other line.
 template <int N>
 inline bool next_block_line(LineReader& r, char*& line, std::size_t& len, Block<N>& b) {
-  if constexpr (!kHaveBlocks) {
-    return false;
-  } else {
-    line = r.data() + r.pos;
-    b = load_block<N>(line);
-    const Mask<N> lf = bits(equal_to(b, '\n')) & low_bits<Mask<N>>(r.end - r.pos);
-    if (lf == 0) return false;
-    len = lowest(lf) + 1;
-    r.pos += len;
-    return true;
-  }
+  line = r.data() + r.pos;
+  b = load_block<N>(line);
+  const Mask<N> lf = bits(equal_to(b, '\n')) & low_bits<Mask<N>>(r.end - r.pos);
+  if (lf == 0) return false;
+  len = lowest(lf) + 1;
+  r.pos += len;
+  return true;
 }
 
 // Writes out what is gathered; false once any write has failed.
