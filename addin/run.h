@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "addin/dict/scanned_slots.h"
 #include "addin/forms/syn_info.h"
 #include "addin/host/adi.h"
 #include "platform/dos/far_ptr.h"
@@ -77,6 +78,7 @@ struct Run {
   std::FILE* fp_cfg = nullptr; // configuration, while it is read
   uint32_t WordSize = 0;
   uint32_t ModSize = 0;
+  dict::ScannedSlots scanned;  // what this run's probes read of the open index
   Line str_d{};              // editor line, then the dictionary line at a slot
   Word str_e{};              // headword at a slot
   Word str_conv{};           // candidate after StrConv

@@ -13,6 +13,7 @@
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_format.h"
 #include "addin/dict/messages.h"
+#include "addin/dict/scanned_slots.h"
 #include "addin/dict/slot_reader.h"
 #include "addin/dict/text_bound.h"
 
@@ -99,7 +100,8 @@ bool lookup_candidate(Run& r) {
   std::fflush(r.fp_d);
   struct stat st;
   const uint64_t dic_size = fstat(fileno(r.fp_d), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  SlotReader slots(fileno(r.fp_x), M);
+  follow_index(r.scanned, r.fp_x, r.Dic, M);
+  SlotReader slots(fileno(r.fp_x), M, r.scanned.block);
 
   uint32_t n = hs;
   r.SeekNo = 0;
@@ -110,15 +112,21 @@ bool lookup_candidate(Run& r) {
       n = 0;
     }
     if (n == hs && r.SeekNo == 1) end_run_with_message(r, msg::kUnusual);
-    // Slots of other hashes are passed without reading the dictionary.
-    const uint32_t end = r.SeekNo == 0 ? M : hs;
-    if (!slots.scan(n, end, hs, n)) end_run_with_message(r, msg::kUnusual);
-    if (n == end) continue;
+    // Slots of other hashes are passed without reading the dictionary,
+    // and those an earlier probe of this run read, without reading them.
+    const Segment seg = next_segment(r.scanned, n, r.SeekNo == 0 ? M : hs, hs);
+    if (seg.known) {
+      n = seg.end;
+      continue;
+    }
+    if (!slots.scan(n, seg.end, hs, n, seg.record)) end_run_with_message(r, msg::kUnusual);
+    if (n == seg.end) continue;
     uint32_t lu = 0, offset = 0;
     if (!slots.get(n, lu, offset)) end_run_with_message(r, msg::kUnusual);
     if (lu == 0 && offset == 0) {
       // A free slot ends the probe. A hash-0 headword on the first line
       // has a slot that reads as free, so that line is compared here.
+      remember_stretch(r.scanned, hs, n);
       return hs == 0 && match_line(r, 0, dic_size);
     }
     if (match_line(r, offset, dic_size)) return true;

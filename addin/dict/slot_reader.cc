@@ -7,13 +7,19 @@
 #include <cstring>
 
 #include "addin/dict/index_format.h"
+#include "addin/dict/scanned_slots.h"
 
 namespace addin::dict {
 
-bool SlotReader::load(uint32_t k) {
+SlotReader::SlotReader(int fd, uint32_t m, std::vector<unsigned char>& buffer) : fd_(fd), m_(m), buf_(buffer) {
+  if (buf_.size() < size_t{kBlockSlots} * kSlotSize) buf_.resize(size_t{kBlockSlots} * kSlotSize);
+}
+
+bool SlotReader::load(uint32_t k, uint32_t limit) {
   if (k >= m_) return false;
   if (k >= first_ && k < first_ + count_) return true;
-  uint32_t want = m_ - k;
+  if (limit > m_ || limit <= k) limit = m_;
+  uint32_t want = limit - k;
   if (want > kBlockSlots) want = kBlockSlots;
   ssize_t got;
   do {
@@ -25,32 +31,53 @@ bool SlotReader::load(uint32_t k) {
 }
 
 bool SlotReader::get(uint32_t k, uint32_t& hash, uint32_t& offset) {
-  if (!load(k)) return false;
+  if (!load(k, m_)) return false;
   const unsigned char* slot = buf_.data() + size_t{k - first_} * kSlotSize;
   hash = get_be32(slot);
   offset = get_be32(slot + 4);
   return true;
 }
 
-bool SlotReader::scan(uint32_t k, uint32_t end, uint32_t hs, uint32_t& found) {
+namespace {
+
+inline void mark(uint64_t* seen, const unsigned char* field) {
+  const uint32_t code = seen_code(field);
+  seen[code >> 6] |= uint64_t{1} << (code & 63);
+}
+
+}  // namespace
+
+bool SlotReader::scan(uint32_t k, uint32_t end, uint32_t hs, uint32_t& found, uint64_t* seen) {
   // Compare the stored bytes as they lie: the big-endian form of hs.
   unsigned char be[4];
   put_be32(be, hs);
   uint32_t want;
   std::memcpy(&want, be, 4);
   while (k < end) {
-    if (!load(k)) return false;
+    if (!load(k, end)) return false;
     const unsigned char* p = buf_.data() + size_t{k - first_} * kSlotSize;
     uint32_t stop = first_ + count_;
     if (stop > end) stop = end;
-    for (; k < stop; ++k, p += kSlotSize) {
-      uint32_t h, o;
-      std::memcpy(&h, p, 4);
-      std::memcpy(&o, p + 4, 4);
-      if (h == want || (h | o) == 0) {
-        found = k;
-        return true;
+    if (seen) {
+      for (; k < stop; ++k, p += kSlotSize) {
+        uint32_t h, o;
+        std::memcpy(&h, p, 4);
+        std::memcpy(&o, p + 4, 4);
+        if ((h | o) == 0) break;
+        mark(seen, p);
+        if (h == want) break;
       }
+    } else {
+      for (; k < stop; ++k, p += kSlotSize) {
+        uint32_t h, o;
+        std::memcpy(&h, p, 4);
+        std::memcpy(&o, p + 4, 4);
+        if (h == want || (h | o) == 0) break;
+      }
+    }
+    if (k < stop) {
+      found = k;
+      return true;
     }
   }
   found = end;

@@ -11,21 +11,27 @@ namespace addin::dict {
 class SlotReader {
  public:
   // fd: the open index; m: its number of slots.
-  SlotReader(int fd, uint32_t m) : fd_(fd), m_(m), buf_(size_t{kBlockSlots} * 8) {}
+  SlotReader(int fd, uint32_t m) : SlotReader(fd, m, own_) {}
+  // The same, reading into buffer, which may outlive the reader.
+  SlotReader(int fd, uint32_t m, std::vector<unsigned char>& buffer);
+  SlotReader(const SlotReader&) = delete;
+  SlotReader& operator=(const SlotReader&) = delete;
   // The two fields of slot k; false when the file does not hold them.
   bool get(uint32_t k, uint32_t& hash, uint32_t& offset);
   // The first slot in [k, end) whose hash field is hs or that is free;
-  // end when there is none. False when the file does not hold a slot
-  // the scan needed.
-  bool scan(uint32_t k, uint32_t end, uint32_t hs, uint32_t& found);
+  // end when there is none. Reads no slot at or past end. With seen, the
+  // hash field of every taken slot looked at sets its bit there (see
+  // seen_code). False when the file does not hold a slot the scan needed.
+  bool scan(uint32_t k, uint32_t end, uint32_t hs, uint32_t& found, uint64_t* seen = nullptr);
 
  private:
-  static constexpr uint32_t kBlockSlots = 32768;  // 256 KiB a read
-  bool load(uint32_t k);  // makes slot k resident
+  static constexpr uint32_t kBlockSlots = 16384;  // 128 KiB a read
+  bool load(uint32_t k, uint32_t limit);  // makes slot k resident, reading below limit
   int fd_;
   uint32_t m_;
-  uint32_t first_ = 0, count_ = 0;  // slots held in buf_
-  std::vector<unsigned char> buf_;
+  uint32_t first_ = 0, count_ = 0;  // slots held in the buffer
+  std::vector<unsigned char> own_;
+  std::vector<unsigned char>& buf_;
 };
 
 }  // namespace addin::dict
