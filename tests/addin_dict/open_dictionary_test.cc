@@ -1,6 +1,7 @@
 // Opening a dictionary: names, part mode, the index checks, the chain,
 // and files cut at every length.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -101,6 +102,31 @@ TEST_F(OpenTest, MissingDictionaryNamesItsNumberAndCreatesNothing) {
   EXPECT_FALSE(open(1));
   EXPECT_EQ(path(".dic"), r.f_dic.data());
   EXPECT_EQ("msg0 Dic_1 file can't open !", msgs().back());
+}
+
+// In a directory that takes no new file the index cannot be created: the
+// run ends with a message and nothing is left behind. Root writes anyway,
+// so the child gives up root first.
+TEST_F(OpenTest, IndexThatCannotBeCreatedEndsTheRunWithAMessage) {
+  dir.write("d.dic", "a x\r\n");
+  ASSERT_EQ(0, chmod(path("d.dic").c_str(), 0666));
+  ASSERT_EQ(0, chmod(dir.path().c_str(), 0555));
+  const pid_t pid = fork();
+  ASSERT_NE(-1, pid);
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    if (access(path("d.dic").c_str(), R_OK | W_OK) != 0) _exit(77);  // no way in as nobody
+    const bool opened = open();
+    _exit(!opened && msgs() == std::vector<std::string>{"msg0 Index file can't create !"} ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  chmod(dir.path().c_str(), 0700);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no unprivileged user can reach the scratch directory";
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the run went on, or showed another message";
+  EXPECT_FALSE(dir.exists("d.idx"));
+  EXPECT_EQ("a x\r\n", dir.read("d.dic"));
 }
 
 TEST_F(OpenTest, NameThatWouldNotFitIsRefusedNotCut) {
