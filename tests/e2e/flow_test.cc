@@ -141,6 +141,7 @@ TEST(Flow, WrittenTextFollowsTheSettings) {
       {"Mode 3", {"Part=1", "Mode=3"}, "run", {"run v 走る"}, "\t\t走る"},
       {"Mode 4", {"Part=1", "Mode=4"}, "run", {"run v 走る"}, " /// 走る / "},
       {"Mode 0", {"Part=1", "Mode=0"}, "run", {"run v 走る"}, "走る"},
+      {"@ on the first line: slot of hash 0 at offset 0", {}, "@", {"@ at", "run v 走る"}, "( at )"},
   };
   for (const Case& c : cases) {
     Flow f;
@@ -249,16 +250,19 @@ TEST(Flow, WrongCharacterInTheWord) {
 }
 
 TEST(Flow, WordFoundNowhereAsksForRegistrationOnce) {
-  Flow f;
-  f.setup({"Dic_1=e1", "Dic_2=e2", "Syn=en"}, "zebra\r\n", 1, 1);
-  f.rules();
-  f.dic("e1", {"run M1"});
-  f.dic("e2", {"walk W2"});
-  const SessionResult r = f.s.run();
-  int asked = 0;
-  for (const std::string& l : r.log_lines()) asked += l.rfind("yesno ", 0) == 0;
-  EXPECT_EQ(asked, 1);
-  EXPECT_EQ(r.text, "zebra\r\n");
+  for (const std::string word : {"zebra", "@"}) {  // "@" hashes to 0: an ordinary miss
+    Flow f;
+    f.setup({"Dic_1=e1", "Dic_2=e2", "Syn=en"}, word + "\r\n", 1, 1);
+    f.rules();
+    f.dic("e1", {"run M1"});
+    f.dic("e2", {"walk W2"});
+    const SessionResult r = f.s.run();
+    int asked = 0;
+    for (const std::string& l : r.log_lines()) asked += l.rfind("yesno ", 0) == 0;
+    EXPECT_EQ(asked, 1) << word;
+    EXPECT_EQ(r.log_lines().back(), "yesno  Register ? ") << word;
+    EXPECT_EQ(r.text, word + "\r\n") << word;
+  }
 }
 
 }  // namespace
