@@ -214,6 +214,21 @@ TEST_F(OpenTest, IndexCutAtEveryLengthIsRefusedOrRebuilt) {
     }
   }
   EXPECT_TRUE(full == dir.read("d.idx"));
+
+  // A byte more than its count allows, or a count whose table the file cannot hold.
+  std::string other_row = full;
+  other_row[9] = '\x07';
+  other_row[8] = '\xd0';  // 2000: M = 9,973
+  for (const std::string& bytes : {full + " ", other_row}) {
+    dir.write("d.idx", bytes);
+    set_mtime(path("d.dic"), -3600);
+    host.messages.clear();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(1, builds());
+    EXPECT_EQ(sjis("run|v|走る\r\n"), look("run"));
+    addin::dict::close_dictionary(r);
+    EXPECT_TRUE(full == dir.read("d.idx"));
+  }
 }
 
 TEST_F(OpenTest, DictionaryCutAtEveryLengthNeverReadsPastIt) {
