@@ -44,14 +44,24 @@ mawk3='{ i = match($0, /[ \t]/); h = substr($0, 1, i - 1); r = substr($0, i); su
   gsub(/ ?; ?/, " / ", r); print h "\r"; print r }'
 perl3='my ($h, $r) = /^([^ \t]*)[ \t]+(.*)$/s; if ($h =~ tr/+/ /) {} else { $r =~ s/^[^ \t]*[ \t]+// } $h =~ s/^(be|the|a|an) (.*)/$2, $1/; $r =~ s/ ?; ?/ \/ /g; $_ = "$h\r\n$r"'
 
+# lexmap against cat with many runs, since the machine may be shared, then
+# against the one-liners with a few; medians are printed from the exports.
 bench() {  # mode source sed mawk perl
-  hyperfine --warmup 1 --runs 5 --export-markdown "mode$1.md" \
+  hyperfine --warmup 3 --runs "${RUNS:-40}" --export-json "mode$1-cat.json" --export-markdown "mode$1-cat.md" \
     -n "lexmap $1" "'$lexmap' $1 $2 /dev/null" \
     -n "lexmap $1 (to a file)" "'$lexmap' $1 $2 out.txt" \
-    -n cat "cat $2 >/dev/null" \
+    -n cat "cat $2 >/dev/null"
+  hyperfine --warmup 1 --runs 5 --export-json "mode$1-tools.json" --export-markdown "mode$1-tools.md" \
+    -n "lexmap $1" "'$lexmap' $1 $2 /dev/null" \
     -n sed "sed -E '$3' $2 >/dev/null" \
     -n mawk "mawk '$4' $2 >/dev/null" \
     -n perl "perl -pe '$5' $2 >/dev/null"
+}
+
+medians() {  # json files; times also as multiples of the first file's cat
+  perl -MJSON::PP -e 'my @runs = map { open my $h, "<", $_ or die; local $/; @{decode_json(<$h>)->{results}} } @ARGV;
+    my ($cat) = map { 1000 * $_->{median} } grep { $_->{command} eq "cat" } @runs;
+    printf "  %-24s median %8.1f ms  %6.2f x cat\n", $_->{command}, 1000 * $_->{median}, 1000 * $_->{median} / $cat for @runs' "$@"
 }
 
 bench 2 oneline.txt "$sed2" "$mawk2" "$perl2"
@@ -62,4 +72,7 @@ for m in 1 2 3; do
   case $m in 1) src=standard.txt ;; 2) src=oneline.txt ;; 3) src=vazora.txt ;; esac
   /usr/bin/time -v "$lexmap" $m $src out.txt 2>&1 | sed -n "s/.*Maximum resident set size (kbytes): /lexmap $m peak RSS (KiB): /p"
 done
-cat mode2.md mode1.md mode3.md
+for m in 2 1 3; do
+  echo "mode $m:"
+  medians "mode$m-cat.json" "mode$m-tools.json"
+done
