@@ -65,8 +65,7 @@ void record_block(Conversion& c, const char* line, std::size_t len, Block<N> b) 
   using M = Mask<N>;
   const std::size_t body = len - (len >= 2 && line[len - 2] == '\r' ? 2 : 1);
   const M in_body = low_bits<M>(body);
-  const M blanks = bits(equal_to(b, ' '));
-  const M separators = (blanks | bits(equal_to(b, '\t'))) & in_body;
+  const M separators = bits(equal_to(b, ' ') | equal_to(b, '\t')) & in_body;
   const std::size_t head = first_from(separators, 0, body);
   const Block<N> plus = equal_to(b, '+');
   const bool part = (bits(plus) & low_bits<M>(head)) == 0;
@@ -93,17 +92,16 @@ void record_block(Conversion& c, const char* line, std::size_t len, Block<N> b) 
   if (part) i = first_from(~separators & in_body, first_from(separators, i, body), body);
 
   // The meaning line[i..len): each ';' becomes " / " less the blanks that
-  // stand next to it already. Bit k of these: a blank at k - 1 within the
-  // meaning, a blank at k + 1.
-  const M blank_before = (blanks & ~low_bits<M>(i)) << 1, blank_after = blanks >> 1;
+  // stand next to it already. The line as read is looked at, before the
+  // headword's '+' became blanks.
   std::size_t from = i;
   for (M semis = bits(equal_to(b, ';')) & low_bits<M>(len) & ~low_bits<M>(i); semis; semis &= semis - 1) {
     const std::size_t at = lowest(semis);
     copy_short_run(d, line + from, at - from);
     d += at - from;
-    d -= static_cast<std::size_t>(blank_before >> at) & 1;  // the blank already written stays
-    std::memcpy(d, " /  ", 4);                              // the fourth byte is written over
-    d += 3 - (static_cast<std::size_t>(blank_after >> at) & 1);  // the blank after comes with the rest
+    d -= at > i && line[at - 1] == ' ';  // the blank already written stays
+    std::memcpy(d, " /  ", 4);            // the fourth byte is written over
+    d += 3 - (line[at + 1] == ' ');       // the blank after comes with the rest
     from = at + 1;
   }
   copy_runs(d, line + from, len - from);
