@@ -58,6 +58,6 @@ Segment next_segment(ScannedSlots& s, uint32_t n, uint32_t end, uint32_t hs);
 void remember_stretch(ScannedSlots& s, uint32_t hs, uint32_t free_slot);
 
 // The bit of a hash field in a block's set, from its 4 stored bytes.
-inline uint32_t seen_code(const unsigned char* field) { return uint32_t{field[2]} << 8 | field[3]; }
+inline uint32_t seen_code(const unsigned char* field) { return field[2] | uint32_t{field[3]} << 8; }
 
 }  // namespace addin::dict

@@ -76,13 +76,18 @@ printf '%-10s ' sdcv; env HOME="$work/home" sdcv -n -x --data-dir "$work/sd" -e 
 
 echo "== lookups with a current index =="
 cd "$work/lookups"
-hyperfine -N --warmup 5 --min-runs 50 --export-json "$work/lookups.json" \
-  --prepare "$work/lookups/found/prepare" -n "mirka found" "env ADI_SESSION=$work/lookups/found $mirka" \
-  --prepare "$work/lookups/missing/prepare" -n "mirka missing" "env ADI_SESSION=$work/lookups/missing $mirka" \
-  --prepare "$work/lookups/inflected/prepare" -n "mirka inflected" "env ADI_SESSION=$work/lookups/inflected $mirka" \
-  --prepare "$work/lookups/found/prepare" -n "trivial C++" "env ADI_SESSION=$work/lookups/found $work/trivial" \
-  --prepare "$work/lookups/found/prepare" -n "sdcv found" "env HOME=$work/home sdcv -n -x --data-dir $work/sd -e dictionary" \
-  --prepare "$work/lookups/found/prepare" -n "sdcv missing" "env HOME=$work/home sdcv -n -x --data-dir $work/sd -e zyqxwvut"
+# Other work on the machine makes the times drift, and hyperfine runs each
+# command's runs in one go: three rounds, and the targets are checked on
+# the median of all runs of a command.
+for round in 1 2 3; do
+  hyperfine -N --warmup 5 --runs 50 --export-json "$work/lookups-$round.json" \
+    --prepare "$work/lookups/found/prepare" -n "mirka found" "env ADI_SESSION=$work/lookups/found $mirka" \
+    --prepare "$work/lookups/missing/prepare" -n "mirka missing" "env ADI_SESSION=$work/lookups/missing $mirka" \
+    --prepare "$work/lookups/inflected/prepare" -n "mirka inflected" "env ADI_SESSION=$work/lookups/inflected $mirka" \
+    --prepare "$work/lookups/found/prepare" -n "trivial C++" "env ADI_SESSION=$work/lookups/found $work/trivial" \
+    --prepare "$work/lookups/found/prepare" -n "sdcv found" "env HOME=$work/home sdcv -n -x --data-dir $work/sd -e dictionary" \
+    --prepare "$work/lookups/found/prepare" -n "sdcv missing" "env HOME=$work/home sdcv -n -x --data-dir $work/sd -e zyqxwvut"
+done
 
 echo "== first run: build and look up =="
 cd "$work/first"
@@ -109,11 +114,21 @@ peak "tabfile build" . true "$tabfile" "$work/sd/bench.tab"
 
 echo "== targets =="
 perl -MJSON::PP -e '
-  sub load { local $/; open my $f, "<", shift or die; my %m; $m{$_->{command}} = $_->{mean} for @{decode_json(<$f>)->{results}}; %m }
-  my %t = (load("'"$work"'/lookups.json"), load("'"$work"'/first.json"));
+  sub load {  # median of each command over the runs of all files
+    my %all;
+    for my $file (@_) {
+      local $/; open my $f, "<", $file or die;
+      push @{$all{$_->{command}}}, @{$_->{times}} for @{decode_json(<$f>)->{results}};
+    }
+    my %m;
+    for my $c (keys %all) { my @s = sort { $a <=> $b } @{$all{$c}}; $m{$c} = @s % 2 ? $s[$#s / 2] : ($s[@s / 2 - 1] + $s[@s / 2]) / 2 }
+    %m
+  }
+  my %t = (load(map { "'"$work"'/lookups-$_.json" } 1 .. 3), load("'"$work"'/first.json"));
   my %k; open my $m, "<", "'"$work"'/memory.txt" or die; while (<$m>) { /^(.*) (\d+)$/ and $k{$1} = $2 }
   my $ok = 1;
   sub check { my ($what, $pass) = @_; printf "%-58s %s\n", $what, $pass ? "ok" : "MISSED"; $ok &&= $pass }
+  printf "%-18s %8.2f ms (median)\n", $_, 1000 * $t{$_} for sort keys %t;
   for my $c ("mirka found", "mirka missing", "mirka inflected") {
     my $r = $t{$c} / $t{"trivial C++"};
     check(sprintf("%-16s %.2f ms = %.2fx trivial (<= 2x)", $c, 1000 * $t{$c}, $r), $r <= 2);
