@@ -4,7 +4,7 @@
 # lexmap's peak memory. Run by hand: bench/lexmap/run.sh [BUILD_DIR] [SIZE]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build-lexmap}
+build=${1:-$here/../../build}
 size=${2:-100000000}
 lexmap=$(cd "$build/bin" && pwd)/lexmap
 work=${TMPDIR:-/tmp}/lexmap-bench

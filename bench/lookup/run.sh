@@ -7,7 +7,7 @@
 # Run by hand: bench/lookup/run.sh [BUILD_DIR] [RECORDS]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-$here/../../build-dict}
+build=${1:-$here/../../build}
 records=${2:-480000}
 mirka=$(cd "$build/bin" && pwd)/mirka
 work=${TMPDIR:-/tmp}/mirka-lookup-bench
