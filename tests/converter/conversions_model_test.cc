@@ -11,20 +11,12 @@
 
 #include "converter/frame.h"
 #include "converter/notation.h"
+#include "tests/converter/convert_fixture.h"
 #include "tests/support/scratch.h"
 
 namespace converter {
 namespace {
 
-using testing_support::ScratchDir;
-
-std::string run(ConvMode mode, const std::string& input) {
-  ScratchDir dir;
-  dir.write("src", input);
-  const FrameOutcome o = convert(mode, dir.file("src").c_str(), dir.file("dst").c_str(), nullptr);
-  EXPECT_EQ(FrameResult::kDone, o.result);
-  return dir.read("dst");
-}
 
 // The lines as a 1600-byte line buffer takes them: up to and with the LF, or
 // 1599 bytes of a longer line, or the rest at the end.

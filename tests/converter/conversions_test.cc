@@ -6,21 +6,13 @@
 
 #include "converter/frame.h"
 #include "converter/notation.h"
+#include "tests/converter/convert_fixture.h"
 #include "tests/support/scratch.h"
 
 namespace converter {
 namespace {
 
-using testing_support::ScratchDir;
 using testing_support::sjis;
-
-std::string run(ConvMode mode, const std::string& input) {
-  ScratchDir dir;
-  dir.write("src", input);
-  const FrameOutcome o = convert(mode, dir.file("src").c_str(), dir.file("dst").c_str(), nullptr);
-  EXPECT_EQ(FrameResult::kDone, o.result);
-  return dir.read("dst");
-}
 
 struct Case {
   const char* what;
