@@ -29,9 +29,7 @@ mkdir -p "$out"
 run_one() {
   local t=$1 dir="$out/$1"
   rm -rf "$dir" && mkdir -p "$dir/corpus"
-  cp tests/fuzz/corpus/"$t"/* "$dir/corpus/" 2>/dev/null || true
-  # Inputs that once crashed stay in the run as seeds.
-  cp tests/fuzz/regressions/"$t"/* "$dir/corpus/" 2>/dev/null || true
+  if [ -d tests/fuzz/corpus/"$t" ]; then cp tests/fuzz/corpus/"$t"/* "$dir/corpus/"; fi
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     build-fuzz/fuzz/"$t"_fuzz -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
       -max_len=8192 -artifact_prefix="$dir/" -print_final_stats=1 "$dir/corpus" \

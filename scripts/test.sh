@@ -8,7 +8,7 @@ bash scripts/deps.sh
 jobs=$(nproc)
 
 echo "== Release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DMIRKA_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build -j"$jobs" --output-on-failure
 
@@ -16,7 +16,7 @@ echo "== Fuzz targets, ${FUZZ_SECONDS:-30} s each"
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 
 echo "== Sanitizer build and tests"
-cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DMIRKA_SANITIZE=ON >/dev/null
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DMIRKA_SANITIZE=ON -DMIRKA_WERROR=ON >/dev/null
 cmake --build build-san -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
