@@ -3,16 +3,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/sjis.h"
+
 namespace platform::editor {
 
-// A lead byte and the byte after it make one character.
-inline bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// Length (1 or 2) of the character that starts at i (i < s.size()). A lead
-// byte at the very end of the line is a character of its own.
-inline size_t char_len(std::string_view s, size_t i) {
-  return (is_lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
-}
+inline bool is_lead(unsigned char b) { return sjis::is_lead_byte(b); }
+using sjis::char_len;
 
 // The first byte of the character that holds byte i; s.size() for i at or
 // past the end.
