@@ -19,3 +19,5 @@ install build-essential cmake g++ clang libgtest-dev tmux vim locales
 # The fuzz targets need the sanitizer runtime of the clang that is installed.
 clang_major=$(clang -dumpversion | cut -d. -f1)
 install "libclang-rt-$clang_major-dev"
+# The benchmarks, run by hand: bash scripts/deps.sh bench
+if [ "${1:-}" = bench ]; then install hyperfine; fi
