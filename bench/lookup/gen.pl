@@ -7,8 +7,13 @@ use strict;
 use warnings;
 use Encode qw(encode decode);
 
+if (@ARGV && $ARGV[0] eq '--ja') {
+  shift;
+  japanese(@ARGV);
+  exit 0;
+}
 my ($n, $dic, $tab) = @ARGV;
-die "usage: gen.pl N OUT.dic OUT.tab\n" unless $tab;
+die "usage: gen.pl N OUT.dic OUT.tab | gen.pl --ja N OUT.dic\n" unless $tab;
 srand(20240601);
 
 # Words the benchmark looks up, and a few common ones.
@@ -66,3 +71,28 @@ for my $e (@entries) {
 }
 close $d or die;
 close $t or die;
+
+# Japanese to English: N records of kana and kanji headwords, no part
+# codes; the word the benchmark looks up is 辞書.
+sub japanese {
+  my ($n, $dic) = @_;
+  die "usage: gen.pl --ja N OUT.dic\n" unless $dic;
+  srand(20240602);
+  my @kana = map { decode('UTF-8', $_) } qw(あ い う え お か き く け こ さ し す せ そ た ち つ て と な に ぬ ね の
+    は ひ ふ へ ほ ま み む め も や ゆ よ ら り る れ ろ わ ん が ぎ ぐ げ ご ア イ ウ エ オ カ キ ク ケ コ
+    山 川 田 本 日 月 火 水 木 金 土 人 子 女 男 大 小 中 上 下 語 書 読 話 食 飲 見 行 来 出 入 学 生 先);
+  my @en = qw(mountain river field book day moon fire water tree gold earth person child woman man big small
+    middle above below word write read speak eat drink see go come leave enter learn life before);
+  my $fixed = decode('UTF-8', '辞書');
+  my %seen = ($fixed => 1);
+  my @entries;
+  while (@entries < $n - 1) {
+    my $w = join('', map { $kana[rand @kana] } 1 .. 2 + int(rand(4)));
+    next if $seen{$w}++;
+    push @entries, [$w, join(',', map { $en[rand @en] } 1 .. 1 + int(rand(3)))];
+  }
+  splice(@entries, int(rand(@entries)), 0, [$fixed, 'dictionary,lexicon']);
+  open(my $d, '>:raw', $dic) or die "$dic: $!";
+  print $d encode('cp932', $_->[0]), ' ', $_->[1], "\r\n" for @entries;
+  close $d or die;
+}

@@ -1,0 +1,133 @@
+#!/bin/sh
+# Times single lookups against the process floor: each word's run of mirka
+# beside a C `int main(){}` and a C++ program on the standard library,
+# started the same way in the same hyperfine run. Words: the first and the
+# last line of the dictionary, a missing word, an inflected word, a
+# Japanese word, and a word that only the fourth dictionary of a chain
+# holds; on 30,000 and 480,000 records, with the editor session on tmpfs
+# (/dev/shm) and on the disk. Also counts the index bytes each lookup reads
+# (a preloaded counter) and times an index build.
+# Run by hand: bench/lookup/floor.sh [BUILD_DIR] [RUNS] [SIZES]
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../../build}
+runs=${2:-40}
+sizes=${3:-30000 480000}
+mirka=$(cd "$build/bin" && pwd)/mirka
+work=${TMPDIR:-/tmp}/mirka-floor-bench
+shm=/dev/shm/mirka-floor-bench
+export LC_ALL=C
+for tool in hyperfine perl cc g++ iconv; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "missing $tool (bash scripts/deps.sh bench)"; exit 1; }
+done
+mkdir -p "$work" "$shm"
+: > "$work/bytes.txt"
+
+printf 'int main(void) { return 0; }\n' > "$work/floor.c"
+cc -O2 -o "$work/floor_c" "$work/floor.c"
+printf '#include <string>\n#include <vector>\nint main(int, char** argv) { std::vector<std::string> v{argv[0]}; return v[0].empty(); }\n' > "$work/floor.cc"
+g++ -O2 -o "$work/floor_cpp" "$work/floor.cc"
+cc -O2 -shared -fPIC -o "$work/count_reads.so" "$here/count_reads.c" -ldl
+
+rules() { printf 's\tv\ties\ty\t(3sg)\tv\r\ns\tv\tes\t_\t(3sg)\tv\r\ns\tv\ting\t_\t(ing)\tv\r\n' > "$1"; }
+
+session() {  # dir word-bytes
+  mkdir -p "$1"
+  printf 'I %s here\r\n' "$2" > "$1/text.orig"
+  printf '1 3\n' > "$1/cursor.orig"
+  : > "$1/input"
+  printf '#!/bin/sh\ncp %s/text.orig %s/text\ncp %s/cursor.orig %s/cursor\n' "$1" "$1" "$1" "$1" > "$1/prepare"
+  chmod +x "$1/prepare"
+  "$1/prepare"
+}
+
+for n in $sizes; do
+  d=$work/r$n
+  mkdir -p "$d/one" "$d/chain"
+  if [ ! -s "$d/bench.dic" ] || [ ! -s "$d/jbench.dic" ]; then
+    perl "$here/gen.pl" "$n" "$d/bench.dic" "$d/bench.tab"
+    perl "$here/gen.pl" --ja "$n" "$d/jbench.dic"
+  fi
+  cp "$d/bench.dic" "$d/one/bench.dic"; cp "$d/jbench.dic" "$d/one/jbench.dic"
+  for k in 1 2 3 4; do cp "$d/bench.dic" "$d/chain/c$k.dic"; done
+  printf 'fourthword n \x91\xe6\x8e\x6c\r\n' >> "$d/chain/c4.dic"
+  printf 'Dic_Pass=\r\nDic_1=bench\r\nDic_5=jbench\r\nSyn=bench\r\nPart=1\r\nMode=1\r\nMulti=0\r\nComment=1\r\nSelect=0\r\nTdel=1\r\n' > "$d/one/MIRKA.CFG"
+  printf 'Dic_Pass=\r\nDic_1=c1\r\nDic_2=c2\r\nDic_3=c3\r\nDic_4=c4\r\nSyn=bench\r\nPart=1111\r\nMode=1\r\nMulti=0\r\nComment=1\r\nSelect=0\r\nTdel=1\r\n' > "$d/chain/MIRKA.CFG"
+  rules "$d/one/bench.syn"; rules "$d/chain/bench.syn"
+  rm -f "$d"/one/*.idx "$d"/one/*.ixc "$d"/chain/*.idx "$d"/chain/*.ixc
+  first=$(head -n 1 "$d/bench.dic" | cut -d' ' -f1)
+  last=$(tail -n 1 "$d/bench.dic" | cut -d' ' -f1)
+  japanese=$(printf '\x8e\xab\x8f\x91')
+
+  for fs in tmpfs disk; do
+    if [ $fs = tmpfs ]; then s=$shm/r$n; else s=$d/sessions; fi
+    rm -rf "$s"
+    session "$s/first" "$first"; session "$s/last" "$last"; session "$s/missing" zyqxwvut
+    session "$s/inflected" walking; session "$s/japanese" "$japanese"; session "$s/fourth" fourthword
+    # Indexes built once, current from now on.
+    for w in first japanese; do (cd "$d/one" && ADI_SESSION="$s/$w" "$mirka"); "$s/$w/prepare"; done
+    (cd "$d/chain" && ADI_SESSION="$s/fourth" "$mirka"); "$s/fourth/prepare"
+    for w in first last missing inflected japanese fourth; do
+      dir=$d/one; [ $w = fourth ] && dir=$d/chain
+      if [ $fs = tmpfs ]; then
+        (cd "$dir" && env ADI_SESSION="$s/$w" LD_PRELOAD="$work/count_reads.so" COUNT_READS_SUFFIXES=".idx .ixc .dic" \
+          COUNT_READS_OUT="$work/one.txt" "$mirka")
+        printf '%s %s ' "$n" "$w" >> "$work/bytes.txt"; tr '\n' ' ' < "$work/one.txt" >> "$work/bytes.txt"
+        echo >> "$work/bytes.txt"; rm -f "$work/one.txt"
+        printf '%-7s %-10s ' "$n" "$w"; iconv -c -f CP932 -t UTF-8 < "$s/$w/text" | head -n 1
+      fi
+      "$s/$w/prepare"
+    done
+    # hyperfine starts every command in its own directory: one run per
+    # directory, each with its own floors.
+    for part in one chain; do
+      set --
+      if [ $part = one ]; then words="first last missing inflected japanese"; else words=fourth; fi
+      for w in $words; do
+        set -- "$@" --prepare "$s/$w/prepare" -n "$w" "env ADI_SESSION=$s/$w $mirka"
+      done
+      (cd "$d/$part" && hyperfine -N --warmup 5 --runs "$runs" --export-json "$work/r$n-$fs-$part.json" \
+        --prepare "$s/first/prepare" -n "C floor" "env ADI_SESSION=$s/first $work/floor_c" \
+        --prepare "$s/first/prepare" -n "C++ floor" "env ADI_SESSION=$s/first $work/floor_cpp" \
+        "$@" > "$work/r$n-$fs-$part.out")
+    done
+  done
+done
+
+# An index build of the largest size, companion included.
+n=$(echo "$sizes" | tr ' ' '\n' | tail -n 1)
+d=$work/r$n
+(cd "$d/one" && hyperfine -N --warmup 1 --runs 5 --export-json "$work/build.json" \
+  --prepare "sh -c 'rm -f $d/one/bench.idx $d/one/bench.ixc; $d/sessions/first/prepare'" -n "build" \
+  "env ADI_SESSION=$d/sessions/first $mirka" > "$work/build.out")
+
+perl -MJSON::PP -e '
+  my ($work, $sizes) = @ARGV;
+  my %bytes;
+  open my $b, "<", "$work/bytes.txt" or die;
+  while (<$b>) { my ($n, $w, %f) = split; $bytes{"$n $w"} = \%f }
+  sub median { my @s = sort { $a <=> $b } @_; @s % 2 ? $s[$#s / 2] : ($s[@s / 2 - 1] + $s[@s / 2]) / 2 }
+  printf "%-10s %7s %5s %9s %7s %7s %10s %10s\n", "word", "records", "fs", "median", "x C", "x C++", "idx bytes", "ixc bytes";
+  my $ok = 1;
+  for my $n (split " ", $sizes) {
+    for my $fs ("tmpfs", "disk") {
+      for my $part ("one", "chain") {
+        local $/; open my $f, "<", "$work/r$n-$fs-$part.json" or die; my $j = decode_json(<$f>);
+        my %t = map { $_->{command} => median(@{$_->{times}}) } @{$j->{results}};
+        for my $w ($part eq "one" ? qw(first last missing inflected japanese) : qw(fourth)) {
+          my $x = $bytes{"$n $w"} || {};
+          my ($rc, $rcpp) = ($t{$w} / $t{"C floor"}, $t{$w} / $t{"C++ floor"});
+          my $limit = $fs eq "tmpfs" ? 1.5 : 2;
+          my $pass = $rc <= $limit && ($x->{".idx"} // 0) < 65536;
+          $ok &&= $pass;
+          printf "%-10s %7d %5s %7.2fms %6.2fx %6.2fx %10d %10d %s\n", $w, $n, $fs, 1000 * $t{$w}, $rc, $rcpp,
+            $x->{".idx"} // 0, $x->{".ixc"} // 0, $pass ? "" : "MISSED";
+        }
+        printf "%-10s %7d %5s floors: C %.2fms, C++ %.2fms\n", "($part)", $n, $fs, 1000 * $t{"C floor"}, 1000 * $t{"C++ floor"};
+      }
+    }
+  }
+  { local $/; open my $f, "<", "$work/build.json" or die; my $j = decode_json(<$f>);
+    printf "index build of the largest size: %.0f ms (median of 5)\n", 1000 * median(@{$j->{results}[0]{times}}); }
+  print $ok ? "targets met\n" : "targets MISSED\n";
+' "$work" "$sizes"
