@@ -7,10 +7,11 @@
 
 namespace platform::dos {
 
-bool getftime(std::FILE* fp, FileTime& ft) {
-  if (!fp) return false;
+bool getftime(std::FILE* fp, FileTime& ft) { return fp && getftime(fileno(fp), ft); }
+
+bool getftime(int fd, FileTime& ft) {
   struct stat st;
-  if (fstat(fileno(fp), &st) != 0) return false;
+  if (fd < 0 || fstat(fd, &st) != 0) return false;
   const time_t t = st.st_mtime;
   struct tm tm;
   if (!localtime_r(&t, &tm)) return false;

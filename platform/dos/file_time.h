@@ -16,5 +16,7 @@ struct FileTime {
 // time in local time. Years are held to 1980..2107. False when the system
 // cannot tell.
 bool getftime(std::FILE* fp, FileTime& ft);
+// The same for an open descriptor.
+bool getftime(int fd, FileTime& ft);
 
 }  // namespace platform::dos

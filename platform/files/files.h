@@ -1,0 +1,88 @@
+// Files on disk through plain descriptors: open, positioned read and write,
+// lock, times, size and kind. Nothing here buffers, so callers never mix a
+// stdio buffer with descriptor I/O. Every call retries when a signal
+// interrupts it and leaves errno set when it fails.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform::files {
+
+enum class Kind { kRegular, kDirectory, kFifo, kDevice, kSocket, kOther };
+
+// What fstat tells of an open file; enough to see whether a file is still
+// the one seen before: same inode, length and times (ctime moves at every
+// change, whoever makes it).
+struct Status {
+  Kind kind = Kind::kOther;
+  uint64_t dev = 0, ino = 0;
+  uint64_t size = 0;
+  int64_t mtime_s = 0, mtime_ns = 0;
+  int64_t ctime_s = 0, ctime_ns = 0;
+};
+
+// Owns one descriptor; closes it when destroyed.
+class File {
+ public:
+  File() = default;
+  explicit File(int fd) : fd_(fd) {}
+  ~File() { close(); }
+  File(File&& o) noexcept : fd_(o.release()) {}
+  File& operator=(File&& o) noexcept {
+    if (this != &o) {
+      close();
+      fd_ = o.release();
+    }
+    return *this;
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  int fd() const { return fd_; }
+  bool is_open() const { return fd_ >= 0; }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
+enum class Access { kRead, kUpdate };
+
+// Opens an existing file without following a FIFO's wait for a writer
+// (O_NONBLOCK, cleared once open). Not open when it fails.
+File open_existing(const char* name, Access access);
+
+// Creates name + ".XXXXXX" beside name for writing, with the mode a new
+// file would get (0666 less the umask); temp gets its name.
+File create_beside(const std::string& name, std::string& temp);
+
+// Reads up to size bytes at offset; got is what was read (less only at the
+// end of the file). False on a read error.
+bool read_at(int fd, void* data, size_t size, uint64_t offset, size_t& got);
+// Writes all size bytes at offset; false when any is not written.
+bool write_at(int fd, const void* data, size_t size, uint64_t offset);
+
+bool status(int fd, Status& st);
+bool status_of(const char* name, Status& st);  // follows links
+bool size_of(int fd, uint64_t& size);
+bool sync(int fd);
+bool truncate(int fd, uint64_t size);
+// Sets the modification time (seconds since the epoch); now when now.
+bool set_mtime(int fd, int64_t seconds);
+bool touch_now(int fd);
+
+// Whole-file advisory lock, waited for; released by unlock or by closing
+// every descriptor of the open file.
+bool lock(int fd);
+// The same without waiting: false when another holds it (errno
+// EWOULDBLOCK) or on an error.
+bool try_lock(int fd);
+void unlock(int fd);
+
+}  // namespace platform::files

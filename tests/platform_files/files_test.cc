@@ -1,0 +1,96 @@
+// The descriptor layer: reads at the end of a file, the kinds it tells
+// apart, a FIFO opened without waiting, temporary files and locks.
+#include "platform/files/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/support/scratch.h"
+
+namespace {
+
+using platform::files::Access;
+using platform::files::File;
+using platform::files::Kind;
+using testing_support::ScratchDir;
+
+TEST(Files, ReadsAndWritesAtOffsetsAndStopsAtTheEnd) {
+  ScratchDir d;
+  d.write("f", "abcdef");
+  File f = platform::files::open_existing(d.file("f").c_str(), Access::kUpdate);
+  ASSERT_TRUE(f.is_open());
+  char buf[8] = {};
+  size_t got = 0;
+  ASSERT_TRUE(platform::files::read_at(f.fd(), buf, 8, 4, got));
+  EXPECT_EQ(2u, got);
+  EXPECT_EQ("ef", std::string(buf, got));
+  ASSERT_TRUE(platform::files::read_at(f.fd(), buf, 8, 100, got));
+  EXPECT_EQ(0u, got);
+  ASSERT_TRUE(platform::files::write_at(f.fd(), "XY", 2, 7));
+  EXPECT_EQ(std::string("abcdef\0XY", 9), d.read("f"));
+  uint64_t size = 0;
+  ASSERT_TRUE(platform::files::size_of(f.fd(), size));
+  EXPECT_EQ(9u, size);
+}
+
+TEST(Files, TellsTheKindsApartAndOpensAFifoWithoutWaiting) {
+  ScratchDir d;
+  d.write("plain", "x");
+  ASSERT_EQ(0, mkdir(d.file("dir").c_str(), 0755));
+  ASSERT_EQ(0, mkfifo(d.file("fifo").c_str(), 0644));
+  struct Case {
+    std::string name;
+    Kind kind;
+  };
+  for (const Case& c : {Case{"plain", Kind::kRegular}, Case{"dir", Kind::kDirectory}, Case{"fifo", Kind::kFifo},
+                        Case{"/dev/null", Kind::kDevice}}) {
+    const std::string path = c.name[0] == '/' ? c.name : d.file(c.name);
+    File f = platform::files::open_existing(path.c_str(), Access::kRead);
+    ASSERT_TRUE(f.is_open()) << c.name;
+    platform::files::Status st;
+    ASSERT_TRUE(platform::files::status(f.fd(), st));
+    EXPECT_EQ(c.kind, st.kind) << c.name;
+  }
+  EXPECT_FALSE(platform::files::open_existing(d.file("none").c_str(), Access::kRead).is_open());
+}
+
+TEST(Files, CreatesBesideTheNameWithTheUsualMode) {
+  ScratchDir d;
+  std::string temp;
+  const mode_t old = umask(022);
+  File f = platform::files::create_beside(d.file("x.idx"), temp);
+  umask(old);
+  ASSERT_TRUE(f.is_open());
+  EXPECT_EQ(d.file("x.idx") + ".", temp.substr(0, temp.size() - 6));
+  struct stat st;
+  ASSERT_EQ(0, stat(temp.c_str(), &st));
+  EXPECT_EQ(0644u, st.st_mode & 0777);
+}
+
+TEST(Files, ALockHeldByOneOpenRefusesAnother) {
+  ScratchDir d;
+  d.write("f", "x");
+  File a = platform::files::open_existing(d.file("f").c_str(), Access::kRead);
+  File b = platform::files::open_existing(d.file("f").c_str(), Access::kRead);
+  ASSERT_TRUE(platform::files::lock(a.fd()));
+  EXPECT_FALSE(platform::files::try_lock(b.fd()));
+  a.close();
+  EXPECT_TRUE(platform::files::try_lock(b.fd()));
+}
+
+TEST(Files, SetsTheModificationTime) {
+  ScratchDir d;
+  d.write("f", "x");
+  File f = platform::files::open_existing(d.file("f").c_str(), Access::kUpdate);
+  ASSERT_TRUE(platform::files::set_mtime(f.fd(), 315532800));
+  platform::files::Status st;
+  ASSERT_TRUE(platform::files::status(f.fd(), st));
+  EXPECT_EQ(315532800, st.mtime_s);
+  ASSERT_TRUE(platform::files::touch_now(f.fd()));
+  ASSERT_TRUE(platform::files::status(f.fd(), st));
+  EXPECT_GT(st.mtime_s, 315532800);
+}
+
+}  // namespace
