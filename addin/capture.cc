@@ -58,53 +58,53 @@ bool delimiter_right(const Line& line, int k) {
 
 }  // namespace
 
-void cut_word(Run& r, const Line& line, unsigned csrX) {
+void cut_word(Capture& cap, const Line& line, unsigned csrX) {
   const int last = static_cast<int>(line.size()) - 1;
   const int start = csrX > static_cast<unsigned>(last) ? last : static_cast<int>(csrX);
 
-  r.pw = -1;
+  cap.pw = -1;
   int i = start;
   for (; i >= 0; --i) {
     if (delimiter_left(line, i)) break;
-    ++r.pw;
+    ++cap.pw;
   }
 
-  r.str.fill('\0');
-  r.CharAtr = 1;
-  r.phrase = false;
+  cap.str.fill('\0');
+  cap.CharAtr = 1;
+  cap.phrase = false;
   int taken = 0;
   bool inside_pair = false;  // the last byte taken is a lead byte waiting for its trail
   for (int j = i + 1; j <= last && taken < kWordBytes; ++j) {
     if (delimiter_right(line, j)) break;
     const Byte c = at(line, j);
-    r.str[static_cast<size_t>(taken++)] = static_cast<char>(c);
-    if (c < 0x5B) r.CharAtr = 0;
-    if (j > 0 && at(line, j - 1) >= 0x80) r.CharAtr = 2;
-    if (c == '+') r.phrase = true;
+    cap.str[static_cast<size_t>(taken++)] = static_cast<char>(c);
+    if (c < 0x5B) cap.CharAtr = 0;
+    if (j > 0 && at(line, j - 1) >= 0x80) cap.CharAtr = 2;
+    if (c == '+') cap.phrase = true;
     inside_pair = !inside_pair && is_lead_byte(c);
   }
   // A word cut at its limit keeps whole characters only.
-  if (taken == kWordBytes && inside_pair) r.str[static_cast<size_t>(--taken)] = '\0';
-  r.size = taken;
+  if (taken == kWordBytes && inside_pair) cap.str[static_cast<size_t>(--taken)] = '\0';
+  cap.size = taken;
 }
 
-void capture_word(Run& r) {
-  r.str_d.fill('\0');
-  r.Bp = host::Adi_GetBlockInfo();
-  r.Ep = host::Adi_GetEditInfo();
-  const host::EDITINFO* ep = host::edit_info(r.Ep);
-  const host::BLOCKINFO* bp = host::block_info(r.Bp);
+void capture_word(Capture& cap) {
+  cap.str_d.fill('\0');
+  cap.Bp = host::Adi_GetBlockInfo();
+  cap.Ep = host::Adi_GetEditInfo();
+  const host::EDITINFO* ep = host::edit_info(cap.Ep);
+  const host::BLOCKINFO* bp = host::block_info(cap.Bp);
   const unsigned x = ep ? static_cast<unsigned>(ep->nEditBeg) + ep->nCursorX : 0;
-  r.csrY = bp ? bp->nLineNo : 0;
-  host::Adi_GetL(r.str_d, static_cast<uint16_t>(r.csrY + 1));
-  r.str_d.back() = '\0';  // whatever the editor wrote, the line ends in the buffer
+  cap.csrY = bp ? bp->nLineNo : 0;
+  host::Adi_GetL(cap.str_d, static_cast<uint16_t>(cap.csrY + 1));
+  cap.str_d.back() = '\0';  // whatever the editor wrote, the line ends in the buffer
   // The output writes at csrX - pw + size + 1; keeping the bounded index
   // keeps that column right after the word.
-  r.csrX = x < r.str_d.size() ? x : static_cast<unsigned>(r.str_d.size() - 1);
-  cut_word(r, r.str_d, r.csrX);
-  r.oldstr = r.str;
-  r.oldsize = r.size;
-  r.oldCharAtr = r.CharAtr;
+  cap.csrX = x < cap.str_d.size() ? x : static_cast<unsigned>(cap.str_d.size() - 1);
+  cut_word(cap, cap.str_d, cap.csrX);
+  cap.oldstr = cap.str;
+  cap.oldsize = cap.size;
+  cap.oldCharAtr = cap.CharAtr;
 }
 
 }  // namespace addin

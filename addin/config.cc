@@ -7,6 +7,8 @@
 #include <cstring>
 #include <span>
 
+#include "addin/state/run_end.h"
+
 namespace addin {
 
 namespace {
@@ -19,7 +21,7 @@ constexpr char kMsgTooLong[] = "One Line of CfgFile is too long !";
 // A key and the field its value fills; Mode has no field (a number).
 struct CfgKey {
   const char* name;
-  std::span<char> (*field)(Config&);
+  std::span<char> (*field)(Settings&);
 };
 
 template <size_t N>
@@ -28,21 +30,21 @@ std::span<char> as_span(std::array<char, N>& a) {
 }
 
 const CfgKey kCfgKeys[] = {
-    {"Dic_Pass", [](Config& c) { return as_span(c.str_pas); }},
-    {"Dic_1", [](Config& c) { return as_span(c.str_d[0]); }},
-    {"Dic_2", [](Config& c) { return as_span(c.str_d[1]); }},
-    {"Dic_3", [](Config& c) { return as_span(c.str_d[2]); }},
-    {"Dic_4", [](Config& c) { return as_span(c.str_d[3]); }},
-    {"Dic_5", [](Config& c) { return as_span(c.str_d[4]); }},
-    {"Dic_6", [](Config& c) { return as_span(c.str_d[5]); }},
-    {"Dic_7", [](Config& c) { return as_span(c.str_d[6]); }},
-    {"Syn", [](Config& c) { return as_span(c.str_syn); }},
-    {"Part", [](Config& c) { return as_span(c.str_part); }},
+    {"Dic_Pass", [](Settings& c) { return as_span(c.str_pas); }},
+    {"Dic_1", [](Settings& c) { return as_span(c.str_d[0]); }},
+    {"Dic_2", [](Settings& c) { return as_span(c.str_d[1]); }},
+    {"Dic_3", [](Settings& c) { return as_span(c.str_d[2]); }},
+    {"Dic_4", [](Settings& c) { return as_span(c.str_d[3]); }},
+    {"Dic_5", [](Settings& c) { return as_span(c.str_d[4]); }},
+    {"Dic_6", [](Settings& c) { return as_span(c.str_d[5]); }},
+    {"Dic_7", [](Settings& c) { return as_span(c.str_d[6]); }},
+    {"Syn", [](Settings& c) { return as_span(c.str_syn); }},
+    {"Part", [](Settings& c) { return as_span(c.str_part); }},
     {"Mode", nullptr},
-    {"Multi", [](Config& c) { return as_span(c.str_mlt); }},
-    {"Comment", [](Config& c) { return as_span(c.str_cmt); }},
-    {"Select", [](Config& c) { return as_span(c.str_sel); }},
-    {"Tdel", [](Config& c) { return as_span(c.str_tdel); }},
+    {"Multi", [](Settings& c) { return as_span(c.str_mlt); }},
+    {"Comment", [](Settings& c) { return as_span(c.str_cmt); }},
+    {"Select", [](Settings& c) { return as_span(c.str_sel); }},
+    {"Tdel", [](Settings& c) { return as_span(c.str_tdel); }},
 };
 
 // Longest Dic_Pass: the prefix, an 8-byte base name and ".dic" must fit
@@ -91,10 +93,19 @@ int read_mode(std::string_view v) {
   return static_cast<int>(negative ? -value : value);
 }
 
-void too_long_value(Run& r, const char* key, size_t limit) {
+// Closes the file however the reading ends.
+struct CloseAtEnd {
+  std::FILE*& fp;
+  ~CloseAtEnd() {
+    if (fp) std::fclose(fp);
+    fp = nullptr;
+  }
+};
+
+[[noreturn]] void too_long_value(const char* key, size_t limit) {
   char msg[80];
   std::snprintf(msg, sizeof msg, "Value of %s is too long ! (%zu at most)", key, limit);
-  end_run_with_message(r, msg);
+  end_run_with_message(msg);
 }
 
 }  // namespace
@@ -105,14 +116,15 @@ std::string_view GetCfg(int i, std::string_view str_cfg) {
   return lf == std::string_view::npos ? v : v.substr(0, lf);
 }
 
-int GetPass(Run& r, int Mode) {
-  r.fp_cfg = std::fopen(kCfgName, "rb");
-  if (!r.fp_cfg) end_run_with_message(r, kMsgCantOpen);
+int GetPass(Settings& cfg, int Mode) {
+  cfg.fp_cfg = std::fopen(kCfgName, "rb");
+  if (!cfg.fp_cfg) end_run_with_message(kMsgCantOpen);
+  const CloseAtEnd close{cfg.fp_cfg};
   std::array<char, kCfgLineChars + 2> str_cfg{};
   for (;;) {
     size_t n = 0;
-    const LineEnd end = read_cfg_line(r.fp_cfg, str_cfg, n);
-    if (end == LineEnd::kTooLong) end_run_with_message(r, kMsgTooLong);
+    const LineEnd end = read_cfg_line(cfg.fp_cfg, str_cfg, n);
+    if (end == LineEnd::kTooLong) end_run_with_message(kMsgTooLong);
     const std::string_view line(str_cfg.data(), n);
     if (n > 0 && line[0] == ';') {
       if (end == LineEnd::kEndOfFile) break;
@@ -129,9 +141,9 @@ int GetPass(Run& r, int Mode) {
           Mode = read_mode(value);
           break;
         }
-        std::span<char> field = k.field(r.cfg);
+        std::span<char> field = k.field(cfg);
         const size_t limit = longest_value(k, field);
-        if (value.size() > limit) too_long_value(r, k.name, limit);
+        if (value.size() > limit) too_long_value(k.name, limit);
         std::memcpy(field.data(), value.data(), value.size());
         field[value.size()] = '\0';
         break;
@@ -139,8 +151,6 @@ int GetPass(Run& r, int Mode) {
     }
     if (end == LineEnd::kEndOfFile) break;
   }
-  std::fclose(r.fp_cfg);
-  r.fp_cfg = nullptr;
   return Mode;
 }
 

@@ -2,15 +2,15 @@
 #pragma once
 #include <string_view>
 
-#include "addin/run.h"
+#include "addin/state/settings.h"
 
 namespace addin {
 
-// Reads "MIRKA.CFG" of the current directory into r.cfg and returns the
+// Reads "MIRKA.CFG" of the current directory into cfg and returns the
 // Mode in force (the last "Mode" line, else the Mode passed in). Ends the
 // run when the file cannot be opened, a line is too long or a value does
 // not fit its field.
-int GetPass(Run& r, int Mode);
+int GetPass(Settings& cfg, int Mode);
 
 // The value of the setting line str_cfg whose first '=' stands at i: the
 // bytes after it up to the line feed, or to the end of the line.

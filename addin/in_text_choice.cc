@@ -1,10 +1,13 @@
 // The in-text choice (Select '1'): the translations listed between two rule
 // lines below the word's line, one word picked there with Space, Backspace,
 // Enter and Esc, and the list removed again.
+#include "addin/in_text_choice.h"
+
 #include <cstring>
 
 #include "addin/host/function_codes.h"
 #include "addin/output.h"
+#include "addin/state/run_end.h"
 #include "platform/dos/console.h"
 
 namespace addin {
@@ -29,32 +32,32 @@ constexpr int kKeyEsc = 0x1B;
 void left(uint16_t n) { Adi_Cmd(host::kCmdCursorLeft, n); }
 void right(uint16_t n) { Adi_Cmd(host::kCmdCursorRight, n); }
 
-unsigned disp_len(const Run& r) { return static_cast<unsigned>(strnlen(r.str_disp.data(), kDispSize)); }
+unsigned disp_len(const Output& out) { return static_cast<unsigned>(strnlen(out.str_disp.data(), kDispSize)); }
 
 // The editor's live window; a zero one if the editor gave none.
-const host::EDITINFO& edit(Run& r) {
+const host::EDITINFO& edit(Capture& cap) {
   static const host::EDITINFO none{};
-  if (r.Ep.is_null()) r.Ep = host::Adi_GetEditInfo();
-  const host::EDITINFO* e = host::edit_info(r.Ep);
+  if (cap.Ep.is_null()) cap.Ep = host::Adi_GetEditInfo();
+  const host::EDITINFO* e = host::edit_info(cap.Ep);
   return e ? *e : none;
 }
 
 // Width of the edit window; never 0, since the removal divides by it.
-unsigned width(Run& r) {
-  const unsigned w = edit(r).nWidth;
+unsigned width(Capture& cap) {
+  const unsigned w = edit(cap).nWidth;
   return w ? w : 1;
 }
 
-unsigned cursor_offset(Run& r) {
-  const host::EDITINFO& e = edit(r);
+unsigned cursor_offset(Capture& cap) {
+  const host::EDITINFO& e = edit(cap);
   return static_cast<unsigned>(e.nEditBeg) + e.nCursorX;
 }
 
-uint16_t word_line(const Run& r) { return static_cast<uint16_t>(r.csrY + 1); }
-uint16_t first_rule_line(const Run& r) { return static_cast<uint16_t>(r.csrY + 2); }
-uint16_t list_line(const Run& r) { return static_cast<uint16_t>(r.csrY + 3); }
+uint16_t word_line(const Capture& cap) { return static_cast<uint16_t>(cap.csrY + 1); }
+uint16_t first_rule_line(const Capture& cap) { return static_cast<uint16_t>(cap.csrY + 2); }
+uint16_t list_line(const Capture& cap) { return static_cast<uint16_t>(cap.csrY + 3); }
 
-bool tdel(const Run& r) { return r.cfg.str_tdel[0] == '1'; }
+bool tdel(const Settings& cfg) { return cfg.str_tdel[0] == '1'; }
 
 // Moves right over one translation word of the list line. Stops on the ','
 // after it, on the blank before " ;" or " ||", on a ';' right after it, or
@@ -109,19 +112,19 @@ void rule_line(unsigned w) {
 
 // Rule line, str_disp + ",", rule line, in front of the line after the
 // word's line; the first word marked.
-void list_translations(Run& r) {
+void list_translations(Capture& cap, const Output& out) {
   Adi_SysCmd(host::kSysEditStart);
   Adi_SysCmd(host::kSysEditsFollow);
-  Adi_SetCursor(first_rule_line(r), 1);
-  const unsigned w = width(r);
+  Adi_SetCursor(first_rule_line(cap), 1);
+  const unsigned w = width(cap);
   rule_line(w);
-  Adi_InpS(r.str_disp.data());
+  Adi_InpS(out.str_disp.data());
   Adi_InpS(",");
   Adi_Cmd(host::kCmdLineBreak, 1);
   rule_line(w);
-  Adi_SetCursor(list_line(r), 1);
+  Adi_SetCursor(list_line(cap), 1);
   Adi_Cmd(host::kCmdMarkBegin, 1);
-  WordR(r.str_disp.data());
+  WordR(out.str_disp.data());
   Adi_SysCmd(host::kSysRefresh);
 }
 
@@ -137,7 +140,7 @@ void mark_here() {
 }
 
 // Space: the next word; after the last one, the first.
-void next_word(Run& r) {
+void next_word(const Settings&, Capture& cap, const Output& out) {
   drop_marking();
   const uint16_t c = Adi_GetC();
   if (c == ' ') {
@@ -153,16 +156,16 @@ void next_word(Run& r) {
   }
   // On the list line's final ',' (offset = length of str_disp) or at its
   // end there is no word left to the right.
-  if (Adi_GetC() == kEndOfLine || cursor_offset(r) >= disp_len(r)) Adi_SetCursor(list_line(r), 1);
+  if (Adi_GetC() == kEndOfLine || cursor_offset(cap) >= disp_len(out)) Adi_SetCursor(list_line(cap), 1);
   mark_here();
-  WordR(r.str_disp.data());
+  WordR(out.str_disp.data());
   Adi_SysCmd(host::kSysRefresh);
 }
 
 // Backspace: the previous word; before the first one, the last.
-void previous_word(Run& r) {
+void previous_word(const Settings&, Capture& cap, const Output& out) {
   drop_marking();
-  if (cursor_offset(r) == 0) Adi_SetCursor(list_line(r), static_cast<uint16_t>(disp_len(r) + 2));
+  if (cursor_offset(cap) == 0) Adi_SetCursor(list_line(cap), static_cast<uint16_t>(disp_len(out) + 2));
   const uint16_t c = Adi_GetC();
   if (c != ',' && c != ';' && c != ' ') left(1);
   // Only from a blank: step over " ||" or " ;" to the end of the word before.
@@ -183,34 +186,34 @@ void previous_word(Run& r) {
     }
   }
   mark_here();
-  WordL(r.str_disp.data());
+  WordL(out.str_disp.data());
   Adi_SysCmd(host::kSysRefresh);
 }
 
 // Enter: the marked word is copied and written after the captured word.
-void take_word(Run& r) {
+void take_word(const Settings& cfg, Capture& cap, const Output& out) {
   Adi_SysCmd(host::kSysEditsFollow);
   Adi_Cmd(host::kCmdBlockCopy, 1);
-  final_write(r, -1);
+  final_write(cfg, cap, out, -1);
 }
 
 // Esc: nothing written; with Tdel '1' the list goes again.
-void write_nothing(Run& r) {
+void write_nothing(const Settings& cfg, Capture& cap, const Output& out) {
   drop_marking();
-  if (tdel(r)) {
-    Adi_SetCursor(first_rule_line(r), 1);
+  if (tdel(cfg)) {
+    Adi_SetCursor(first_rule_line(cap), 1);
     Adi_Cmd(host::kCmdMarkBegin, 1);
-    remove_listed_block(r);
+    remove_listed_block(cap, out);
   }
   Adi_SysCmd(host::kSysRefresh);
   Adi_SysCmd(host::kSysEditsDone);
-  Adi_SetCursor(word_line(r), insertion_column(r));
-  myfclose(r);
+  Adi_SetCursor(word_line(cap), insertion_column(cap));
+  end_run();
 }
 
 struct KeyAction {
   int key;
-  void (*act)(Run&);
+  void (*act)(const Settings&, Capture&, const Output&);
 };
 
 // Every other key code does nothing.
@@ -223,22 +226,22 @@ constexpr KeyAction kKeys[] = {
 
 }  // namespace
 
-void remove_listed_block(Run& r) {
+void remove_listed_block(Capture& cap, const Output& out) {
   Adi_Cmd(host::kCmdMarkBegin, 1);
   // Down to the second rule line: one screen line for the first rule line,
   // and the screen lines the list line (str_disp + ",") fills.
-  Adi_Cmd(host::kCmdCursorDown, static_cast<uint16_t>(disp_len(r) / width(r) + 2));
+  Adi_Cmd(host::kCmdCursorDown, static_cast<uint16_t>(disp_len(out) / width(cap) + 2));
   Adi_Cmd(host::kCmdMarkEnd, 1);
   Adi_Cmd(host::kCmdBlockDelete, 1);
 }
 
-void choose_in_text(Run& r) {
-  list_translations(r);
+void choose_in_text(const Settings& cfg, Capture& cap, const Output& out) {
+  list_translations(cap, out);
   for (;;) {
     const int key = platform::dos::getch();
     for (const KeyAction& k : kKeys) {
       if (k.key == key) {
-        k.act(r);
+        k.act(cfg, cap, out);
         break;
       }
     }

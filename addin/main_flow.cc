@@ -12,7 +12,11 @@
 #include "addin/forms/assemble_meaning.h"
 #include "addin/forms/find_in_dictionary.h"
 #include "addin/forms/read_syn.h"
+#include "addin/in_text_choice.h"
 #include "addin/output.h"
+#include "addin/registration_question.h"
+#include "addin/selection.h"
+#include "addin/state/run_end.h"
 #include "platform/dos/console.h"
 
 namespace addin {
@@ -39,66 +43,79 @@ bool append(std::array<char, N>& dst, const char* src) {
   return true;
 }
 
-void clear_tables(Run& r) {
-  for (forms::SynInfo& s : r.SYNINFO) s = forms::SynInfo{};
-  r.str_disp[0] = '\0';
+void clear_tables(Rules& rules, Output& out) {
+  for (SynInfo& s : rules.SYNINFO) s = SynInfo{};
+  out.str_disp[0] = '\0';
 }
 
 // Part split per English dictionary; Select '2' or '3' drops comments.
-void derive_settings(Run& r) {
-  for (size_t k = 0; k < r.StrPart.size(); ++k) {
-    r.StrPart[k][0] = k < std::strlen(r.cfg.str_part.data()) ? r.cfg.str_part[k] : '\0';
-    r.StrPart[k][1] = '\0';
+void derive_settings(Settings& cfg) {
+  for (size_t k = 0; k < cfg.StrPart.size(); ++k) {
+    cfg.StrPart[k][0] = k < std::strlen(cfg.str_part.data()) ? cfg.str_part[k] : '\0';
+    cfg.StrPart[k][1] = '\0';
   }
-  if (r.cfg.str_sel[0] == '2' || r.cfg.str_sel[0] == '3') r.cfg.str_cmt[0] = '0';
+  if (cfg.str_sel[0] == '2' || cfg.str_sel[0] == '3') cfg.str_cmt[0] = '0';
 }
 
-void read_rules(Run& r) {
-  r.f_syn[0] = '\0';
+void read_rules(const Settings& cfg, Rules& rules) {
+  rules.f_syn[0] = '\0';
   // The settings' limits keep the name inside its buffer.
-  append(r.f_syn, r.cfg.str_pas.data());
-  append(r.f_syn, r.cfg.str_syn.data());
-  append(r.f_syn, ".syn");
-  r.fp_s = std::fopen(r.f_syn.data(), "rb");
-  if (!r.fp_s) end_run_with_message(r, kMsgSynCantOpen);
-  std::fseek(r.fp_s, 0, SEEK_SET);
-  forms::ReadSyn(r.fp_s, r);
-  std::fclose(r.fp_s);
-  r.fp_s = nullptr;
+  append(rules.f_syn, cfg.str_pas.data());
+  append(rules.f_syn, cfg.str_syn.data());
+  append(rules.f_syn, ".syn");
+  rules.fp_s = std::fopen(rules.f_syn.data(), "rb");
+  if (!rules.fp_s) end_run_with_message(kMsgSynCantOpen);
+  std::fseek(rules.fp_s, 0, SEEK_SET);
+  forms::ReadSyn(rules.fp_s, rules);
+  std::fclose(rules.fp_s);
+  rules.fp_s = nullptr;
 }
 
 // The chain of dictionaries: 1 to 4 for an English word, 5 to 7 for a
 // Japanese one. Returns when there is something to write; a word found
 // nowhere goes to the registration question, which ends the run.
 void search_chain(Run& r) {
-  r.Dic = r.CharAtr != 2 ? 1 : 5;
-  r.AddMod = 0;
+  Dictionary& dic = r.dic;
+  dic.Dic = r.cap.CharAtr != 2 ? 1 : 5;
+  dic.AddMod = 0;
   for (;;) {
-    r.SeekNo = 0;
-    dict::open_dictionary(r);
-    const bool found = forms::find_in_dictionary(r, dict::lookup_candidate);
-    if (found) forms::assemble_meaning(r);
+    dic.SeekNo = 0;
+    dict::open_dictionary(r.cfg, r.cap, dic);
+    const bool found = forms::find_in_dictionary(r.cap, r.rules, dic, dict::lookup_candidate);
+    if (found) forms::assemble_meaning(r.cfg, r.rules, dic, r.out);
     int next = 0;
-    const bool more = dict::successor(r, r.Dic, next);
+    const bool more = dict::successor(r.cfg, dic.Dic, next);
     if (found && !(r.cfg.str_mlt[0] == '1' && more)) return;
     if (!more) {
-      if (r.str_disp[0] != '\0') return;
-      ask_registration(r);
+      if (r.out.str_disp[0] != '\0') return;
+      ask_registration(r.cap, dic);
     }
-    if (found) r.AddMod = 1;
-    dict::close_dictionary(r);
-    r.Dic = next;
+    if (found) dic.AddMod = 1;
+    dict::close_dictionary(dic);
+    dic.Dic = next;
   }
 }
 
-void write_output(Run& r) {
-  r.size = static_cast<int>(std::strlen(r.oldstr.data()));
-  switch (r.cfg.str_sel[0]) {
-    case '1': choose_in_text(r);
-    case '2': choose_from_menu(r);
-    case '3': choose_on_message_line(r);
-    default: final_write(r, -1);
+[[noreturn]] void write_output(const Settings& cfg, Capture& cap, Output& out) {
+  cap.size = static_cast<int>(std::strlen(cap.oldstr.data()));
+  switch (cfg.str_sel[0]) {
+    case '1': choose_in_text(cfg, cap, out);
+    case '2': choose_from_menu(cfg, cap, out);
+    case '3': choose_on_message_line(cfg, cap, out);
+    default: final_write(cfg, cap, out, -1);
   }
+}
+
+void run_steps(Run& r) {
+  host::Adi_Locate(3, 0, 0);
+  host::Adi_Print(kBanner, host::Adi_MakeColor(0, 14), 0);
+  clear_tables(r.rules, r.out);
+  r.cfg.Mode = GetPass(r.cfg, r.cfg.Mode);
+  derive_settings(r.cfg);
+  capture_word(r.cap);
+  if (r.cap.CharAtr != 2) read_rules(r.cfg, r.rules);
+  search_chain(r);
+  write_output(r.cfg, r.cap, r.out);
 }
 
 }  // namespace
@@ -108,15 +125,11 @@ void run_addin(Run& r) {
     platform::dos::console_write(kNoEditor, sizeof kNoEditor - 1);
     return;
   }
-  host::Adi_Locate(3, 0, 0);
-  host::Adi_Print(kBanner, host::Adi_MakeColor(0, 14), 0);
-  clear_tables(r);
-  r.cfg.Mode = GetPass(r, r.cfg.Mode);
-  derive_settings(r);
-  capture_word(r);
-  if (r.CharAtr != 2) read_rules(r);
-  search_chain(r);
-  write_output(r);
+  try {
+    run_steps(r);
+  } catch (const RunEnd&) {
+    myfclose(r);
+  }
 }
 
 }  // namespace addin

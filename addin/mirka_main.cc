@@ -1,5 +1,6 @@
 // mirka: installs the editor stand-in, runs the add-in, writes the session back.
 #include "addin/main_flow.h"
+#include "addin/state/run_end.h"
 #include "platform/editor/session.h"
 
 int main() {

@@ -1,9 +1,12 @@
 // The final write: the translation goes right after the captured word,
 // between the decoration of Mode, and the cursor is left after the word.
+#include "addin/output.h"
+
 #include <array>
 
 #include "addin/host/function_codes.h"
-#include "addin/output.h"
+#include "addin/in_text_choice.h"
+#include "addin/state/run_end.h"
 
 namespace addin {
 
@@ -31,34 +34,34 @@ const Decoration* decoration_of(int mode) {
 
 }  // namespace
 
-uint16_t insertion_column(const Run& r) {
-  return static_cast<uint16_t>(static_cast<int>(r.csrX) - r.pw + r.size + 1);
+uint16_t insertion_column(const Capture& cap) {
+  return static_cast<uint16_t>(static_cast<int>(cap.csrX) - cap.pw + cap.size + 1);
 }
 
-void final_write(Run& r, int chosen) {
-  const uint16_t line = static_cast<uint16_t>(r.csrY + 1);
-  const uint16_t column = insertion_column(r);
-  const Decoration* d = decoration_of(r.cfg.Mode);
-  const char select = r.cfg.str_sel[0];
+void final_write(const Settings& cfg, Capture& cap, const Output& out, int chosen) {
+  const uint16_t line = static_cast<uint16_t>(cap.csrY + 1);
+  const uint16_t column = insertion_column(cap);
+  const Decoration* d = decoration_of(cfg.Mode);
+  const char select = cfg.str_sel[0];
 
   host::Adi_SetCursor(line, column);
   if (d && *d->opening) host::Adi_InpS(d->opening);
   if (select == '1') {
     host::Adi_Cmd(host::kCmdBlockPaste, 1);  // the word copied at Enter
   } else if (select == '2' || select == '3') {
-    if (chosen >= 0 && chosen < kTwordSlots) host::Adi_InpS(r.str_tword[static_cast<size_t>(chosen)].data());
+    if (chosen >= 0 && chosen < kTwordSlots) host::Adi_InpS(out.str_tword[static_cast<size_t>(chosen)].data());
   } else {
-    host::Adi_InpS(r.str_disp.data());
+    host::Adi_InpS(out.str_disp.data());
   }
   if (d && *d->closing) host::Adi_InpS(d->closing);
-  if (select == '1' && r.cfg.str_tdel[0] == '1') {
-    host::Adi_SetCursor(static_cast<uint16_t>(r.csrY + 2), 1);
-    remove_listed_block(r);
+  if (select == '1' && cfg.str_tdel[0] == '1') {
+    host::Adi_SetCursor(static_cast<uint16_t>(cap.csrY + 2), 1);
+    remove_listed_block(cap, out);
   }
   host::Adi_SysCmd(host::kSysRefresh);
   host::Adi_SysCmd(host::kSysEditsDone);
   host::Adi_SetCursor(line, column);
-  myfclose(r);
+  end_run();
 }
 
 }  // namespace addin

@@ -1,6 +1,8 @@
 // The question after a word that no dictionary holds: register it?
+#include "addin/registration_question.h"
+
 #include "addin/dict/regist.h"
-#include "addin/output.h"
+#include "addin/state/run_end.h"
 
 namespace addin {
 
@@ -8,14 +10,14 @@ namespace {
 constexpr const char* kRegisterQuestion = " Register ? ";
 }  // namespace
 
-void ask_registration(Run& r) {
+void ask_registration(const Capture& cap, Dictionary& dic) {
   if (host::Adi_YesNo(kRegisterQuestion, 1) == 1) {
     // The word as captured, never a case variant or base form tried during
     // the search; a double-byte word has no variants, so str still holds it.
-    const char* word = r.oldCharAtr == 2 ? r.str.data() : r.oldstr.data();
-    dict::regist(r, word, r.CharAtr);
+    const char* word = cap.oldCharAtr == 2 ? cap.str.data() : cap.oldstr.data();
+    dict::regist(dic, word, cap.CharAtr);
   }
-  myfclose(r);
+  end_run();
 }
 
 }  // namespace addin

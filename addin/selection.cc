@@ -1,11 +1,14 @@
 // Choosing one translation word before it is written: from a pop-up menu
 // (Select '2') or one word at a time on the message line (Select '3').
+#include "addin/selection.h"
+
 #include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "addin/forms/tword.h"
 #include "addin/output.h"
+#include "addin/state/run_end.h"
 #include "platform/dos/console.h"
 
 namespace addin {
@@ -33,70 +36,70 @@ constexpr int kKeyEnter = 0x0D;
 constexpr int kKeyEsc = 0x1B;
 
 // Empties the slots, ends the last word with ',' and splits str_disp into
-// r.Wno translation words. Ends the run when there is nothing to offer.
-void prepare_words(Run& r) {
-  for (auto& slot : r.str_tword) slot.fill('\0');
-  for (auto& slot : r.str_tw) slot.fill('\0');
-  r.MaxTw.fill('\0');
-  const size_t n = strnlen(r.str_disp.data(), kDispSize);
+// out.Wno translation words. Ends the run when there is nothing to offer.
+void prepare_words(Output& out) {
+  for (auto& slot : out.str_tword) slot.fill('\0');
+  for (auto& slot : out.str_tw) slot.fill('\0');
+  out.MaxTw.fill('\0');
+  const size_t n = strnlen(out.str_disp.data(), kDispSize);
   // A full display text keeps its bytes; its last word then stays unended.
   if (n + 1 < static_cast<size_t>(kDispSize)) {
-    r.str_disp[n] = ',';
-    r.str_disp[n + 1] = '\0';
+    out.str_disp[n] = ',';
+    out.str_disp[n + 1] = '\0';
   }
-  r.Wno = forms::GetTword(r);
-  if (r.Wno > kTwordSlots) r.Wno = kTwordSlots;
-  if (r.Wno < 1) myfclose(r);
+  out.Wno = forms::GetTword(out);
+  if (out.Wno > kTwordSlots) out.Wno = kTwordSlots;
+  if (out.Wno < 1) end_run();
 }
 
 // The menu width: the widest word, never past a slot.
-int item_width(const Run& r) {
-  const int w = static_cast<unsigned char>(r.MaxTw[0]);
+int item_width(const Output& out) {
+  const int w = static_cast<unsigned char>(out.MaxTw[0]);
   return w < kWidestWord ? w : kWidestWord;
 }
 
-void show_word(const Run& r, int i) {
+void show_word(const Capture& cap, const Output& out, int i) {
   std::array<char, kCounterSize> msg{};
-  std::snprintf(msg.data(), msg.size(), kCounterFormat, i + 1, r.Wno);
+  std::snprintf(msg.data(), msg.size(), kCounterFormat, i + 1, out.Wno);
   std::array<char, kMessageLineSize> str{};
-  std::snprintf(str.data(), str.size(), "%s%s%s", r.oldstr.data(), msg.data(),
-                r.str_tword[static_cast<size_t>(i)].data());
+  std::snprintf(str.data(), str.size(), "%s%s%s", cap.oldstr.data(), msg.data(),
+                out.str_tword[static_cast<size_t>(i)].data());
   host::Adi_Msg(str.data(), 1);
 }
 
 }  // namespace
 
-void choose_from_menu(Run& r) {
-  prepare_words(r);
-  host::Adi_Menu_SetTitle(r.p, kMenuTitle);
-  const int width = item_width(r);
-  for (int k = 0; k < r.Wno; ++k) {
-    auto& item = r.str_tw[static_cast<size_t>(k)];
+void choose_from_menu(const Settings& cfg, Capture& cap, Output& out) {
+  prepare_words(out);
+  host::Adi_Menu_SetTitle(out.p, kMenuTitle);
+  const int width = item_width(out);
+  for (int k = 0; k < out.Wno; ++k) {
+    auto& item = out.str_tw[static_cast<size_t>(k)];
     std::snprintf(item.data(), item.size(), kItemFormat, 'A' + k, width, width,
-                  r.str_tword[static_cast<size_t>(k)].data());
-    host::Adi_Menu_AddItem(r.p, item.data());
+                  out.str_tword[static_cast<size_t>(k)].data());
+    host::Adi_Menu_AddItem(out.p, item.data());
   }
   int item = 0;
   // Any result but 0 is a cancel (or no memory for the menu).
-  if (host::Adi_Menu_Exec(r.p, item) == 0 && item >= 1 && item <= r.Wno) final_write(r, item - 1);
-  myfclose(r);
+  if (host::Adi_Menu_Exec(out.p, item) == 0 && item >= 1 && item <= out.Wno) final_write(cfg, cap, out, item - 1);
+  end_run();
 }
 
-void choose_on_message_line(Run& r) {
-  prepare_words(r);
+void choose_on_message_line(const Settings& cfg, Capture& cap, Output& out) {
+  prepare_words(out);
   int i = 0;
   for (;;) {
-    show_word(r, i);
+    show_word(cap, out, i);
     switch (platform::dos::getch()) {
       case kKeyEnter:
-        final_write(r, i);
+        final_write(cfg, cap, out, i);
       case kKeyEsc:
-        myfclose(r);
+        end_run();
       case kKeyBackspace:
-        i = i == 0 ? r.Wno - 1 : i - 1;
+        i = i == 0 ? out.Wno - 1 : i - 1;
         break;
       default:
-        i = i == r.Wno - 1 ? 0 : i + 1;
+        i = i == out.Wno - 1 ? 0 : i + 1;
         break;
     }
   }

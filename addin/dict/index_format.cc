@@ -2,6 +2,7 @@
 #include "addin/dict/index_format.h"
 
 #include "addin/dict/messages.h"
+#include "addin/state/run_end.h"
 
 namespace addin::dict {
 
@@ -31,10 +32,10 @@ uint32_t table_size(uint32_t n) {
   return 0;
 }
 
-void CalcMsize(Run& r, uint32_t n) {
+void CalcMsize(Dictionary& dic, uint32_t n) {
   const uint32_t m = table_size(n);
-  if (m == 0) end_run_with_message(r, msg::kTooBig);
-  r.ModSize = m;
+  if (m == 0) end_run_with_message(msg::kTooBig);
+  dic.ModSize = m;
 }
 
 void StrConv(const char* str, Word& str_conv) {

@@ -20,7 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "addin/run.h"
+#include "addin/state/dictionary.h"
 
 namespace addin::dict {
 
@@ -39,9 +39,9 @@ constexpr uint64_t slot_offset(uint32_t k) { return kHeaderSize + uint64_t{kSlot
 // The table size for a word count, or 0 when the count is too large.
 uint32_t table_size(uint32_t n);
 
-// Sets r.ModSize for the count n; ends the run with "Filesize is too big! "
+// Sets ModSize for the count n; ends the run with "Filesize is too big! "
 // when n is 500,000 or more.
-void CalcMsize(Run& r, uint32_t n);
+void CalcMsize(Dictionary& dic, uint32_t n);
 
 // Copies the NUL-terminated text str into str_conv (at most 240 bytes,
 // always terminated), mapping & ' + - and the digits to [ \ ] ^ and p..y.

@@ -16,38 +16,40 @@
 #include "addin/dict/scanned_slots.h"
 #include "addin/dict/slot_reader.h"
 #include "addin/dict/text_bound.h"
+#include "addin/host/adi.h"
+#include "addin/state/run_end.h"
 
 namespace addin::dict {
 
 namespace {
 
-// Reads the line at offset into r.str_d; its length, 0 when the offset
+// Reads the line at offset into dic.str_d; its length, 0 when the offset
 // lies outside the dictionary.
-size_t read_line_at(Run& r, uint64_t offset, uint64_t dic_size) {
-  r.str_d[0] = '\0';
+size_t read_line_at(Dictionary& dic, uint64_t offset, uint64_t dic_size) {
+  dic.str_d[0] = '\0';
   if (offset >= dic_size) return 0;
   ssize_t got;
   do {
-    got = pread(fileno(r.fp_d), r.str_d.data(), kMaxLine, static_cast<off_t>(offset));
+    got = pread(fileno(dic.fp_d), dic.str_d.data(), kMaxLine, static_cast<off_t>(offset));
   } while (got < 0 && errno == EINTR);
   size_t len = got > 0 ? static_cast<size_t>(got) : 0;
-  if (const void* lf = std::memchr(r.str_d.data(), '\n', len))
-    len = static_cast<size_t>(static_cast<const char*>(lf) - r.str_d.data()) + 1;
-  r.str_d[len] = '\0';
+  if (const void* lf = std::memchr(dic.str_d.data(), '\n', len))
+    len = static_cast<size_t>(static_cast<const char*>(lf) - dic.str_d.data()) + 1;
+  dic.str_d[len] = '\0';
   return len;
 }
 
 // Part code and meaning of a hit whose headword ends at j.
-void split_line(Run& r, size_t len, size_t j) {
-  const auto* line = reinterpret_cast<const unsigned char*>(r.str_d.data());
+void split_line(Dictionary& dic, size_t len, size_t j) {
+  const auto* line = reinterpret_cast<const unsigned char*>(dic.str_d.data());
   size_t k = skip_separators(line, len, j);
-  r.str_op[0] = '\0';
-  if (r.Part != 0) {
+  dic.str_op[0] = '\0';
+  if (dic.Part != 0) {
     size_t end = k;
     while (end < len && !is_line_end(line[end]) && separator_width(line + end, len - end) == 0) ++end;
-    const size_t keep = fit_chars(r.str_d.data() + k, end - k, r.str_op.size() - 1);
-    std::memcpy(r.str_op.data(), r.str_d.data() + k, keep);
-    r.str_op[keep] = '\0';
+    const size_t keep = fit_chars(dic.str_d.data() + k, end - k, dic.str_op.size() - 1);
+    std::memcpy(dic.str_op.data(), dic.str_d.data() + k, keep);
+    dic.str_op[keep] = '\0';
     k = skip_separators(line, len, end);
   }
   // The meaning with its line end; a lone LF becomes CR LF, so readers
@@ -55,81 +57,81 @@ void split_line(Run& r, size_t len, size_t j) {
   size_t rest = len - k;
   const bool lone_lf = rest > 0 && line[len - 1] == '\n' && (rest < 2 || line[len - 2] != '\r');
   if (lone_lf) --rest;
-  if (rest > r.str_m.size() - 3) rest = r.str_m.size() - 3;
-  std::memcpy(r.str_m.data(), r.str_d.data() + k, rest);
+  if (rest > dic.str_m.size() - 3) rest = dic.str_m.size() - 3;
+  std::memcpy(dic.str_m.data(), dic.str_d.data() + k, rest);
   if (lone_lf) {
-    r.str_m[rest++] = '\r';
-    r.str_m[rest++] = '\n';
+    dic.str_m[rest++] = '\r';
+    dic.str_m[rest++] = '\n';
   }
-  r.str_m[rest] = '\0';
+  dic.str_m[rest] = '\0';
 }
 
 // Compares the headword of the line at offset with the candidate; at a
 // match fills str_e, str_op and str_m.
-bool match_line(Run& r, uint64_t offset, uint64_t dic_size) {
-  const size_t len = read_line_at(r, offset, dic_size);
+bool match_line(const Capture& cap, Dictionary& dic, uint64_t offset, uint64_t dic_size) {
+  const size_t len = read_line_at(dic, offset, dic_size);
   int j = 0;
-  const Headword kind = scan_headword(reinterpret_cast<const unsigned char*>(r.str_d.data()), len, j);
-  if (kind == Headword::kTooLong) end_run_with_message(r, msg::kWordTooLong);
+  const Headword kind = scan_headword(reinterpret_cast<const unsigned char*>(dic.str_d.data()), len, j);
+  if (kind == Headword::kTooLong) end_run_with_message(msg::kWordTooLong);
   if (kind == Headword::kNoRecord) return false;
-  const size_t cand = strnlen(r.str.data(), r.str.size() - 1);
-  if (static_cast<size_t>(j) != cand || std::memcmp(r.str_d.data(), r.str.data(), cand) != 0) return false;
-  std::memcpy(r.str_e.data(), r.str_d.data(), static_cast<size_t>(j));
-  r.str_e[j] = '\0';
-  split_line(r, len, static_cast<size_t>(j));
+  const size_t cand = strnlen(cap.str.data(), cap.str.size() - 1);
+  if (static_cast<size_t>(j) != cand || std::memcmp(dic.str_d.data(), cap.str.data(), cand) != 0) return false;
+  std::memcpy(dic.str_e.data(), dic.str_d.data(), static_cast<size_t>(j));
+  dic.str_e[j] = '\0';
+  split_line(dic, len, static_cast<size_t>(j));
   return true;
 }
 
 }  // namespace
 
-bool lookup_candidate(Run& r) {
-  StrConv(r.str.data(), r.str_conv);
-  const int size = r.size < 0 ? 0 : (r.size > kWordSize - 1 ? kWordSize - 1 : r.size);
+bool lookup_candidate(const Capture& cap, Dictionary& dic) {
+  StrConv(cap.str.data(), dic.str_conv);
+  const int size = cap.size < 0 ? 0 : (cap.size > kWordSize - 1 ? kWordSize - 1 : cap.size);
   for (int i = 0; i < size; ++i) {
-    const unsigned char c = static_cast<unsigned char>(r.str_conv[i]);
+    const unsigned char c = static_cast<unsigned char>(dic.str_conv[i]);
     if (c < 0x40) {
       std::array<char, 50> m{};
       std::snprintf(m.data(), m.size(), msg::kWrongChar, c);
-      end_run_with_message(r, m.data());
+      end_run_with_message(m.data());
     }
   }
-  const uint32_t M = r.ModSize;
-  const uint32_t hs = hash(r.str_conv, size, M);
+  const uint32_t M = dic.ModSize;
+  const uint32_t hs = hash(dic.str_conv, size, M);
 
-  std::fflush(r.fp_x);
-  std::fflush(r.fp_d);
+  std::fflush(dic.fp_x);
+  std::fflush(dic.fp_d);
   struct stat st;
-  const uint64_t dic_size = fstat(fileno(r.fp_d), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  follow_index(r.scanned, r.fp_x, r.Dic, M);
-  SlotReader slots(fileno(r.fp_x), M, r.scanned.block);
+  const uint64_t dic_size = fstat(fileno(dic.fp_d), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  follow_index(dic.scanned, dic.fp_x, dic.Dic, M);
+  SlotReader slots(fileno(dic.fp_x), M, dic.scanned.block);
 
   uint32_t n = hs;
-  r.SeekNo = 0;
+  dic.SeekNo = 0;
   for (;;) {
-    if (n == M && r.SeekNo == 0) {
+    if (n == M && dic.SeekNo == 0) {
       host::Adi_Msg(msg::kWrap, 0);
-      r.SeekNo = 1;
+      dic.SeekNo = 1;
       n = 0;
     }
-    if (n == hs && r.SeekNo == 1) end_run_with_message(r, msg::kUnusual);
+    if (n == hs && dic.SeekNo == 1) end_run_with_message(msg::kUnusual);
     // Slots of other hashes are passed without reading the dictionary,
     // and those an earlier probe of this run read, without reading them.
-    const Segment seg = next_segment(r.scanned, n, r.SeekNo == 0 ? M : hs, hs);
+    const Segment seg = next_segment(dic.scanned, n, dic.SeekNo == 0 ? M : hs, hs);
     if (seg.known) {
       n = seg.end;
       continue;
     }
-    if (!slots.scan(n, seg.end, hs, n, seg.record)) end_run_with_message(r, msg::kUnusual);
+    if (!slots.scan(n, seg.end, hs, n, seg.record)) end_run_with_message(msg::kUnusual);
     if (n == seg.end) continue;
     uint32_t lu = 0, offset = 0;
-    if (!slots.get(n, lu, offset)) end_run_with_message(r, msg::kUnusual);
+    if (!slots.get(n, lu, offset)) end_run_with_message(msg::kUnusual);
     if (lu == 0 && offset == 0) {
       // A free slot ends the probe. A hash-0 headword on the first line
       // has a slot that reads as free, so that line is compared here.
-      remember_stretch(r.scanned, hs, n);
-      return hs == 0 && match_line(r, 0, dic_size);
+      remember_stretch(dic.scanned, hs, n);
+      return hs == 0 && match_line(cap, dic, 0, dic_size);
     }
-    if (match_line(r, offset, dic_size)) return true;
+    if (match_line(cap, dic, offset, dic_size)) return true;
     ++n;
   }
 }

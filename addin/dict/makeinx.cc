@@ -15,6 +15,8 @@
 #include "addin/dict/messages.h"
 #include "addin/dict/slot_table.h"
 #include "addin/dict/text_bound.h"
+#include "addin/host/adi.h"
+#include "addin/state/run_end.h"
 
 namespace addin::dict {
 
@@ -25,20 +27,20 @@ using MsgBuffer = std::array<char, kMsgSize>;
 
 void show_progress(MsgBuffer& m) { host::Adi_Msg(m.data(), 1); }
 
-[[noreturn]] void end_dic_read(Run& r) {
+[[noreturn]] void end_dic_read(Dictionary& dic) {
   std::array<char, 50> m{};
-  std::snprintf(m.data(), m.size(), msg::kDicCantRead, r.Dic);
-  end_run_with_message(r, m.data());
+  std::snprintf(m.data(), m.size(), msg::kDicCantRead, dic.Dic);
+  end_run_with_message(m.data());
 }
 
-uint32_t count_pass(Run& r, LineReader& in) {
+uint32_t count_pass(Dictionary& dic, LineReader& in) {
   Line line{};
   MsgBuffer m{};
   uint32_t n = 0;
   uint64_t offset = 0;
   while (!in.at_end()) {
     in.read(line.data(), offset);
-    if (in.failed()) end_dic_read(r);
+    if (in.failed()) end_dic_read(dic);
     if (n % 1000 == 0) {
       const int head = std::snprintf(m.data(), m.size(), msg::kCounting, static_cast<unsigned long>(n), "");
       bounded_append(m.data(), m.size(), static_cast<size_t>(head), line.data());
@@ -49,10 +51,10 @@ uint32_t count_pass(Run& r, LineReader& in) {
   return n;
 }
 
-void write_all(Run& r, const void* data, size_t size, long at) {
-  if (std::fseek(r.fp_x, at, SEEK_SET) != 0 || std::fwrite(data, 1, size, r.fp_x) != size ||
-      std::fflush(r.fp_x) != 0)
-    end_run_with_message(r, msg::kIndexCantWrite);
+void write_all(Dictionary& dic, const void* data, size_t size, long at) {
+  if (std::fseek(dic.fp_x, at, SEEK_SET) != 0 || std::fwrite(data, 1, size, dic.fp_x) != size ||
+      std::fflush(dic.fp_x) != 0)
+    end_run_with_message(msg::kIndexCantWrite);
 }
 
 }  // namespace
@@ -63,23 +65,23 @@ bool IndexTarget::commit() {
   return true;
 }
 
-void makeinx(Run& r, IndexTarget& target) {
-  LineReader count_in(r.fp_d);
-  const uint32_t n = count_pass(r, count_in);
-  r.WordSize = n;
+void makeinx(Dictionary& dic, IndexTarget& target) {
+  LineReader count_in(dic.fp_d);
+  const uint32_t n = count_pass(dic, count_in);
+  dic.WordSize = n;
   const uint32_t m = table_size(n);
   if (m == 0) {
     // The header alone goes into place, so the next start stops at once.
     unsigned char count[4];
     put_be32(count, n);
-    write_all(r, count, 4, kCountOffset);
-    if (!target.commit()) end_run_with_message(r, msg::kIndexCantCreate);
+    write_all(dic, count, 4, kCountOffset);
+    if (!target.commit()) end_run_with_message(msg::kIndexCantCreate);
   }
-  CalcMsize(r, n);  // ends the run for a count that is too large
+  CalcMsize(dic, n);  // ends the run for a count that is too large
   host::Adi_Msg(msg::kFormatting, 0);
 
   SlotTable table(m, n);
-  LineReader in(r.fp_d);
+  LineReader in(dic.fp_d);
   Line line{};
   Word headword{};
   Word conv{};
@@ -88,50 +90,50 @@ void makeinx(Run& r, IndexTarget& target) {
   uint64_t offset = 0;
   while (!in.at_end()) {
     const size_t len = in.read(line.data(), offset);
-    if (in.failed()) end_dic_read(r);
+    if (in.failed()) end_dic_read(dic);
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     int hw_len = 0;
     const Headword kind = scan_headword(bytes, len, hw_len);
     if (kind == Headword::kNoRecord) continue;
-    if (kind == Headword::kTooLong) end_run_with_message(r, msg::kBuildWordTooLong);
+    if (kind == Headword::kTooLong) end_run_with_message(msg::kBuildWordTooLong);
     std::memcpy(headword.data(), line.data(), static_cast<size_t>(hw_len));
     headword[hw_len] = '\0';
     StrConv(headword.data(), conv);
     const uint32_t hs = hash(conv, hw_len, m);
     if (offset > 0x7FFFFFFFu) host::Adi_Msg(msg::kDicTooBig, 0);
-    if (!table.insert(hs, static_cast<uint32_t>(offset))) end_run_with_message(r, msg::kTableFull);
+    if (!table.insert(hs, static_cast<uint32_t>(offset))) end_run_with_message(msg::kTableFull);
     std::snprintf(mb.data(), mb.size(), msg::kIndexing, static_cast<unsigned long>(Wno),
                   static_cast<unsigned long>(n), static_cast<unsigned long>(hs), headword.data());
     show_progress(mb);
     ++Wno;
   }
 
-  write_all(r, table.bytes().data(), table.bytes().size(), 0);
-  if (!target.commit()) end_run_with_message(r, msg::kIndexCantCreate);
+  write_all(dic, table.bytes().data(), table.bytes().size(), 0);
+  if (!target.commit()) end_run_with_message(msg::kIndexCantCreate);
 }
 
-void build_index(Run& r) {
-  if (r.fp_x) {
-    std::fclose(r.fp_x);
-    r.fp_x = nullptr;
+void build_index(Dictionary& dic) {
+  if (dic.fp_x) {
+    std::fclose(dic.fp_x);
+    dic.fp_x = nullptr;
   }
   IndexTarget target;
-  target.final_name = r.f_inx.data();
+  target.final_name = dic.f_inx.data();
   target.temp = target.final_name + ".XXXXXX";
   const int fd = mkstemp(target.temp.data());
-  if (fd < 0) end_run_with_message(r, msg::kIndexCantCreate);
+  if (fd < 0) end_run_with_message(msg::kIndexCantCreate);
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
-  r.fp_x = fdopen(fd, "wb+");
-  if (!r.fp_x) {
+  dic.fp_x = fdopen(fd, "wb+");
+  if (!dic.fp_x) {
     close(fd);
     unlink(target.temp.c_str());
-    end_run_with_message(r, msg::kIndexCantCreate);
+    end_run_with_message(msg::kIndexCantCreate);
   }
   try {
-    write_all(r, kMagic, 6, 0);
-    makeinx(r, target);
+    write_all(dic, kMagic, 6, 0);
+    makeinx(dic, target);
   } catch (const RunEnd&) {
     if (!target.committed) {
       unlink(target.temp.c_str());

@@ -1,10 +1,10 @@
-// Building an index from the dictionary text, and filing one record into
-// an index on disk.
+// Building an index from the dictionary text into a file put in place
+// whole.
 #pragma once
 #include <cstdint>
 #include <string>
 
-#include "addin/run.h"
+#include "addin/state/dictionary.h"
 
 namespace addin::dict {
 
@@ -18,21 +18,15 @@ struct IndexTarget {
   bool commit();
 };
 
-// Builds the index of r.fp_d into r.fp_x, which holds "MIRKA " and stands
-// at offset 6; commits target when complete. Sets r.WordSize, r.ModSize.
+// Builds the index of fp_d into fp_x, which holds "MIRKA " and stands at
+// offset 6; commits target when complete. Sets WordSize, ModSize.
 // Ends the run on a headword of 240 bytes or more, a count of 500,000 or
 // more (after committing the 10-byte header), or a write that fails.
-void makeinx(Run& r, IndexTarget& target);
+void makeinx(Dictionary& dic, IndexTarget& target);
 
-// Builds a fresh index for r.f_inx beside it and leaves r.fp_x open on
-// it. On any failure the run ends and no index is left under r.f_inx
+// Builds a fresh index for f_inx beside it and leaves fp_x open on it.
+// On any failure the run ends and no index is left under f_inx
 // (except the header-only index of a count that is too large).
-void build_index(Run& r);
-
-// Files a record at dictionary offset `offset` under hs into the first
-// free slot of the open index r.fp_x, in place. Ends the run with
-// "Indexfile is too small !" when no slot is free, or when the index
-// cannot be read or written.
-void WriteInxf(Run& r, uint64_t offset, uint32_t hs);
+void build_index(Dictionary& dic);
 
 }  // namespace addin::dict

@@ -12,6 +12,7 @@
 #include "addin/dict/index_format.h"
 #include "addin/dict/makeinx.h"
 #include "addin/dict/messages.h"
+#include "addin/state/run_end.h"
 
 namespace addin::dict {
 
@@ -21,10 +22,10 @@ namespace {
 // name is set; 0 ends the chain.
 constexpr int kNext[7] = {2, 3, 4, 0, 6, 7, 0};
 
-[[noreturn]] void end_with_number(Run& r, const char* format) {
+[[noreturn]] void end_with_number(int Dic, const char* format) {
   std::array<char, 50> m{};
-  std::snprintf(m.data(), m.size(), format, r.Dic);
-  end_run_with_message(r, m.data());
+  std::snprintf(m.data(), m.size(), format, Dic);
+  end_run_with_message(m.data());
 }
 
 // prefix + base + ext into name; false when it does not fit.
@@ -33,9 +34,9 @@ bool make_name(Name& name, const char* prefix, const char* base, const char* ext
   return n >= 0 && static_cast<size_t>(n) < name.size();
 }
 
-int part_mode(const Run& r) {
-  if (r.phrase || r.Dic < 1 || r.Dic > 4) return 0;
-  const char c = r.StrPart[r.Dic - 1][0];
+int part_mode(const Settings& cfg, const Capture& cap, const Dictionary& dic) {
+  if (cap.phrase || dic.Dic < 1 || dic.Dic > 4) return 0;
+  const char c = cfg.StrPart[dic.Dic - 1][0];
   return c >= '0' && c <= '9' ? c - '0' : 0;
 }
 
@@ -48,22 +49,22 @@ bool key_of(std::FILE* fp, std::array<char, 12>& key) {
   return true;
 }
 
-// The index r.fp_x exists: foreign ends the run; otherwise current or not.
-State check_index(Run& r) {
+// The index dic.fp_x exists: foreign ends the run; otherwise current or not.
+State check_index(Dictionary& dic) {
   unsigned char head[10] = {};
-  std::rewind(r.fp_x);
-  const size_t got = std::fread(head, 1, sizeof head, r.fp_x);
+  std::rewind(dic.fp_x);
+  const size_t got = std::fread(head, 1, sizeof head, dic.fp_x);
   if (got < static_cast<size_t>(kMagicCompared) || std::memcmp(head, kMagic, kMagicCompared) != 0)
-    end_run_with_message(r, msg::kNotIndex);
+    end_run_with_message(msg::kNotIndex);
   std::array<char, 12> dic_key{}, inx_key{};
-  if (!key_of(r.fp_d, dic_key) || !key_of(r.fp_x, inx_key)) return State::kRebuild;
+  if (!key_of(dic.fp_d, dic_key) || !key_of(dic.fp_x, inx_key)) return State::kRebuild;
   if (std::strcmp(dic_key.data(), inx_key.data()) > 0) return State::kRebuild;
   if (got < sizeof head) return State::kRebuild;  // no whole count
-  r.WordSize = get_be32(head + kCountOffset);
-  CalcMsize(r, r.WordSize);
+  dic.WordSize = get_be32(head + kCountOffset);
+  CalcMsize(dic, dic.WordSize);
   struct stat st;
-  if (fstat(fileno(r.fp_x), &st) != 0) return State::kRebuild;
-  if (static_cast<uint64_t>(st.st_size) != index_file_size(r.ModSize)) return State::kRebuild;
+  if (fstat(fileno(dic.fp_x), &st) != 0) return State::kRebuild;
+  if (static_cast<uint64_t>(st.st_size) != index_file_size(dic.ModSize)) return State::kRebuild;
   return State::kCurrent;
 }
 
@@ -76,41 +77,41 @@ std::array<char, 12> time_stamp_key(const platform::dos::FileTime& ft) {
   return key;
 }
 
-void open_dictionary(Run& r) {
-  const char* base = r.cfg.str_d[r.Dic - 1].data();
-  if (!make_name(r.f_inx, r.cfg.str_pas.data(), base, ".idx") ||
-      !make_name(r.f_dic, r.cfg.str_pas.data(), base, ".dic")) {
-    r.f_inx[0] = r.f_dic[0] = '\0';
-    end_with_number(r, msg::kNameTooLong);
+void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
+  const char* base = cfg.str_d[dic.Dic - 1].data();
+  if (!make_name(dic.f_inx, cfg.str_pas.data(), base, ".idx") ||
+      !make_name(dic.f_dic, cfg.str_pas.data(), base, ".dic")) {
+    dic.f_inx[0] = dic.f_dic[0] = '\0';
+    end_with_number(dic.Dic, msg::kNameTooLong);
   }
-  r.Part = part_mode(r);
+  dic.Part = part_mode(cfg, cap, dic);
 
-  r.fp_d = std::fopen(r.f_dic.data(), "rb+");
-  if (!r.fp_d) end_with_number(r, msg::kDicCantOpen);
+  dic.fp_d = std::fopen(dic.f_dic.data(), "rb+");
+  if (!dic.fp_d) end_with_number(dic.Dic, msg::kDicCantOpen);
   // The index is opened under the lock, so that it is the one another
   // run's build may just have put in place.
-  const DictionaryLock lock(r.fp_d);
-  r.fp_x = std::fopen(r.f_inx.data(), "rb+");
+  const DictionaryLock lock(dic.fp_d);
+  dic.fp_x = std::fopen(dic.f_inx.data(), "rb+");
   const int index_errno = errno;
 
-  if (!r.fp_x) {
-    if (index_errno != ENOENT) end_run_with_message(r, msg::kIndexCantOpen);
-    build_index(r);  // just built: not checked for age
+  if (!dic.fp_x) {
+    if (index_errno != ENOENT) end_run_with_message(msg::kIndexCantOpen);
+    build_index(dic);  // just built: not checked for age
     return;
   }
-  if (check_index(r) == State::kRebuild) build_index(r);
+  if (check_index(dic) == State::kRebuild) build_index(dic);
 }
 
-void close_dictionary(Run& r) {
-  if (r.fp_d) std::fclose(r.fp_d);
-  if (r.fp_x) std::fclose(r.fp_x);
-  r.fp_d = r.fp_x = nullptr;
+void close_dictionary(Dictionary& dic) {
+  if (dic.fp_d) std::fclose(dic.fp_d);
+  if (dic.fp_x) std::fclose(dic.fp_x);
+  dic.fp_d = dic.fp_x = nullptr;
 }
 
-bool successor(const Run& r, int dic, int& next) {
+bool successor(const Settings& cfg, int dic, int& next) {
   if (dic < 1 || dic > 7) return false;
   const int k = kNext[dic - 1];
-  if (k == 0 || r.cfg.str_d[k - 1][0] == '\0') return false;
+  if (k == 0 || cfg.str_d[k - 1][0] == '\0') return false;
   next = k;
   return true;
 }

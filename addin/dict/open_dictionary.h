@@ -2,22 +2,24 @@
 #pragma once
 #include <array>
 
-#include "addin/run.h"
+#include "addin/state/capture.h"
+#include "addin/state/dictionary.h"
+#include "addin/state/settings.h"
 #include "platform/dos/file_time.h"
 
 namespace addin::dict {
 
-// Opens dictionary r.Dic: names r.f_inx / r.f_dic from r.cfg.str_pas and
-// the base name, sets r.Part, opens both files, builds the index when it
-// is missing, outdated or of the wrong length, and leaves r.WordSize and
-// r.ModSize describing it. Ends the run on every failure.
-void open_dictionary(Run& r);
+// Opens dictionary Dic: names f_inx / f_dic from cfg.str_pas and the base
+// name, sets Part (0 for a phrase), opens both files, builds the index
+// when it is missing, outdated or of the wrong length, and leaves WordSize
+// and ModSize describing it. Ends the run on every failure.
+void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic);
 
 // Closes the dictionary, then the index (either may be closed already).
-void close_dictionary(Run& r);
+void close_dictionary(Dictionary& dic);
 
 // The dictionary after dic in its chain; false when dic ends the chain.
-bool successor(const Run& r, int dic, int& next);
+bool successor(const Settings& cfg, int dic, int& next);
 
 // The 11-character time-stamp key of a DOS date and time; keys compare
 // byte-wise as the times do, to four seconds.

@@ -16,6 +16,9 @@
 #include "addin/dict/makeinx.h"
 #include "addin/dict/messages.h"
 #include "addin/dict/text_bound.h"
+#include "addin/dict/write_inxf.h"
+#include "addin/host/adi.h"
+#include "addin/state/run_end.h"
 
 namespace addin::dict {
 
@@ -41,9 +44,9 @@ bool write_at(int fd, const char* data, size_t size, off_t at) {
 
 // Appends the record; false when the file could not take it, after
 // putting its bytes back as they were.
-bool append_record(Run& r, const char* line, uint64_t& record_offset) {
-  const int fd = fileno(r.fp_d);
-  std::fflush(r.fp_d);
+bool append_record(Dictionary& dic, const char* line, uint64_t& record_offset) {
+  const int fd = fileno(dic.fp_d);
+  std::fflush(dic.fp_d);
   struct stat st;
   if (fstat(fd, &st) != 0) return false;
   const off_t L = st.st_size;
@@ -74,17 +77,17 @@ bool append_record(Run& r, const char* line, uint64_t& record_offset) {
     }
     return false;
   }
-  std::fseek(r.fp_d, 0, SEEK_END);
+  std::fseek(dic.fp_d, 0, SEEK_END);
   return true;
 }
 
 // Another run's build may have put a new index in place since this run
 // opened its own; the slot then belongs in the new one.
-void follow_replaced_index(Run& r) {
+void follow_replaced_index(Dictionary& dic) {
   struct stat open_st, named_st;
-  if (fstat(fileno(r.fp_x), &open_st) != 0 || stat(r.f_inx.data(), &named_st) != 0) return;
+  if (fstat(fileno(dic.fp_x), &open_st) != 0 || stat(dic.f_inx.data(), &named_st) != 0) return;
   if (open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino) return;
-  std::FILE* fresh = std::fopen(r.f_inx.data(), "rb+");
+  std::FILE* fresh = std::fopen(dic.f_inx.data(), "rb+");
   if (!fresh) return;
   unsigned char head[10];
   const bool whole = std::fread(head, 1, sizeof head, fresh) == sizeof head;
@@ -93,35 +96,35 @@ void follow_replaced_index(Run& r) {
     std::fclose(fresh);
     return;
   }
-  std::fclose(r.fp_x);
-  r.fp_x = fresh;
-  r.WordSize = get_be32(head + kCountOffset);
-  r.ModSize = m;
+  std::fclose(dic.fp_x);
+  dic.fp_x = fresh;
+  dic.WordSize = get_be32(head + kCountOffset);
+  dic.ModSize = m;
 }
 
 }  // namespace
 
-void regist(Run& r, const char* word, int CharAtr) {
+void regist(Dictionary& dic, const char* word, int CharAtr) {
   Word w{};
   std::strncpy(w.data(), word, w.size() - 1);
   const size_t wlen = std::strlen(w.data());
 
-  const size_t head = fit_chars(w.data(), wlen, r.str_d.size() - 2);
-  std::memcpy(r.str_d.data(), w.data(), head);
-  r.str_d[head] = ' ';
-  r.str_d[head + 1] = '\0';
+  const size_t head = fit_chars(w.data(), wlen, dic.str_d.size() - 2);
+  std::memcpy(dic.str_d.data(), w.data(), head);
+  dic.str_d[head] = ' ';
+  dic.str_d[head + 1] = '\0';
   const char* prompt = CharAtr == 2 ? msg::kFormPlain : msg::kFormWithPart;
-  if (host::Adi_SGetS(r.str_d.data(), prompt, 78, 160, 0) == kCancelled) return;
-  r.str_d.back() = '\0';
+  if (host::Adi_SGetS(dic.str_d.data(), prompt, 78, 160, 0) == kCancelled) return;
+  dic.str_d.back() = '\0';
   // The line as typed, without any line end the host may have left.
-  r.str_d[std::strcspn(r.str_d.data(), "\r\n")] = '\0';
+  dic.str_d[std::strcspn(dic.str_d.data(), "\r\n")] = '\0';
 
-  const DictionaryLock lock(r.fp_d);
-  follow_replaced_index(r);
+  const DictionaryLock lock(dic.fp_d);
+  follow_replaced_index(dic);
   uint64_t offset = 0;
-  if (!append_record(r, r.str_d.data(), offset)) end_run_with_message(r, msg::kDicCantWrite);
+  if (!append_record(dic, dic.str_d.data(), offset)) end_run_with_message(msg::kDicCantWrite);
 
-  const uint32_t c = ++r.WordSize;
+  const uint32_t c = ++dic.WordSize;
   if (std::find(std::begin(kBoundaries), std::end(kBoundaries), c) != std::end(kBoundaries)) {
     host::Adi_Msg(msg::kNextStart, 0);
     return;
@@ -130,11 +133,10 @@ void regist(Run& r, const char* word, int CharAtr) {
     host::Adi_Msg(msg::kTooBig, 0);
     return;
   }
-  StrConv(w.data(), r.str_conv);
-  const uint32_t hs = hash(r.str_conv, static_cast<int>(wlen), r.ModSize);
-  WriteInxf(r, offset, hs);
-  r.str[0] = '\0';
-  r.str_d[0] = '\0';
+  StrConv(w.data(), dic.str_conv);
+  const uint32_t hs = hash(dic.str_conv, static_cast<int>(wlen), dic.ModSize);
+  WriteInxf(dic, offset, hs);
+  dic.str_d[0] = '\0';
 }
 
 }  // namespace addin::dict

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "addin/forms/sjis_text.h"
+#include "addin/host/adi.h"
 
 namespace addin::forms {
 
@@ -19,9 +20,9 @@ constexpr char kDictSeparator[] = " || ";
 
 using Note = std::array<char, 12>;  // "_" and a 9-byte rule note
 
-const SynInfo* rule_at(const Run& r, int index) {
+const SynInfo* rule_at(const Rules& rules, int index) {
   if (index < 0 || index >= kSynRecords) return nullptr;
-  return &r.SYNINFO[static_cast<size_t>(index)];
+  return &rules.SYNINFO[static_cast<size_t>(index)];
 }
 
 struct Notes {
@@ -29,19 +30,19 @@ struct Notes {
   Note suffix{};  // "_(3sg)"
 };
 
-Notes notes_of(const Run& r) {
+Notes notes_of(const Rules& rules) {
   Notes n;
-  if (r.OrgAtr == 0) return n;
-  const SynInfo* last = rule_at(r, r.Sufno - 1);
+  if (rules.OrgAtr == 0) return n;
+  const SynInfo* last = rule_at(rules, rules.Sufno - 1);
   if (last && is_prefix_rule(*last)) {
     BoundedText t(n.prefix);
     t.append(last->pMean.data());
     t.append("_");
   }
   const SynInfo* suffix = nullptr;
-  if (r.OrgAtr == 1 && last && is_suffix_rule(*last)) suffix = last;
-  const SynInfo* earlier = rule_at(r, r.oldSufno - 1);
-  if (r.OrgAtr == 3 && earlier && is_suffix_rule(*earlier)) suffix = earlier;
+  if (rules.OrgAtr == 1 && last && is_suffix_rule(*last)) suffix = last;
+  const SynInfo* earlier = rule_at(rules, rules.oldSufno - 1);
+  if (rules.OrgAtr == 3 && earlier && is_suffix_rule(*earlier)) suffix = earlier;
   if (suffix) {
     BoundedText t(n.suffix);
     t.append("_");
@@ -54,13 +55,13 @@ bool first_of_group(int dic) { return dic == 1 || dic == 5; }
 
 }  // namespace
 
-void assemble_meaning(Run& r) {
-  const char* m = r.str_m.data();
-  const size_t len = strnlen(m, r.str_m.size());
+void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary& dic, Output& out) {
+  const char* m = dic.str_m.data();
+  const size_t len = strnlen(m, dic.str_m.size());
   // The meaning ends at its line end; a line-end byte never reaches the text.
   size_t end = 0;
   while (end < len && m[end] != '\r' && m[end] != '\n') ++end;
-  if (r.cfg.str_cmt[0] == '0') {
+  if (cfg.str_cmt[0] == '0') {
     const void* semi = std::memchr(m, ';', end);
     if (semi) {
       end = static_cast<size_t>(static_cast<const char*>(semi) - m);
@@ -68,9 +69,9 @@ void assemble_meaning(Run& r) {
     }
   }
 
-  const Notes notes = notes_of(r);
-  r.str_j[0] = '\0';
-  BoundedText j(r.str_j);
+  const Notes notes = notes_of(rules);
+  out.str_j[0] = '\0';
+  BoundedText j(out.str_j);
   Word item{};
   auto emit_item = [&](size_t from, size_t to) {
     const size_t n = copy_bounded(item, m + from, to - from);
@@ -106,9 +107,9 @@ void assemble_meaning(Run& r) {
     }
   }
 
-  BoundedText disp(r.str_disp);
-  if (r.AddMod == 1 && !first_of_group(r.Dic)) disp.append(kDictSeparator);
-  disp.append(r.str_j.data(), j.size());
+  BoundedText disp(out.str_disp);
+  if (dic.AddMod == 1 && !first_of_group(dic.Dic)) disp.append(kDictSeparator);
+  disp.append(out.str_j.data(), j.size());
 }
 
 }  // namespace addin::forms

@@ -1,14 +1,17 @@
 // The meaning of one hit as display text.
 #pragma once
-#include "addin/run.h"
+#include "addin/state/dictionary.h"
+#include "addin/state/output.h"
+#include "addin/state/rules.h"
+#include "addin/state/settings.h"
 
 namespace addin::forms {
 
-// Assembles r.str_m into r.str_j: every comma item with the notes of the
-// rules that made the word, the comment kept or dropped by r.cfg.str_cmt.
-// Then appends r.str_j to r.str_disp, after " || " when an earlier
-// dictionary of the group gave meanings (r.AddMod). Shows a message at the
-// 41st item and drops the rest of the meaning.
-void assemble_meaning(Run& r);
+// Assembles dic.str_m into out.str_j: every comma item with the notes of
+// the rules that made the word, the comment kept or dropped by
+// cfg.str_cmt. Then appends str_j to out.str_disp, after " || " when an
+// earlier dictionary of the group gave meanings (dic.AddMod). Shows a
+// message at the 41st item and drops the rest of the meaning.
+void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary& dic, Output& out);
 
 }  // namespace addin::forms

@@ -16,115 +16,115 @@ namespace addin::forms {
 
 namespace {
 
-void set_case(Run& r, bool upper) {
-  for (int k = 0; k < r.size; ++k) {
-    char& c = r.str[static_cast<size_t>(k)];
+void set_case(Capture& cap, bool upper) {
+  for (int k = 0; k < cap.size; ++k) {
+    char& c = cap.str[static_cast<size_t>(k)];
     if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
 }
 
-void take_captured(Run& r) {
-  r.str = r.oldstr;
-  r.size = r.oldsize;
+void take_captured(Capture& cap) {
+  cap.str = cap.oldstr;
+  cap.size = cap.oldsize;
 }
 
 // The rules always see the word in lower case (the case step brought it
 // there), so a word reset for them is brought there again: "Running" is
 // worked on as "running" after every reset, not only before the first.
-void reset_for_rules(Run& r) {
-  take_captured(r);
-  set_case(r, false);
+void reset_for_rules(Capture& cap) {
+  take_captured(cap);
+  set_case(cap, false);
 }
 
 // The rule applied last counts as a suffix rule when it stands before the
 // first prefix rule.
-bool made_by_suffix_rule(const Run& r) { return r.Sufno - 1 < r.Preno; }
+bool made_by_suffix_rule(const Rules& rules) { return rules.Sufno - 1 < rules.Preno; }
 
 // How the rules go on after a miss on a rule-made candidate or on the
 // word itself. False when the dictionary is given up.
-bool continue_rules(Run& r) {
-  if (r.OrgAtr == 3) {
-    r.str = r.oldstr2;
-    r.size = r.oldsize2;
+bool continue_rules(Capture& cap, Rules& rules) {
+  if (rules.OrgAtr == 3) {
+    cap.str = rules.oldstr2;
+    cap.size = rules.oldsize2;
     return true;
   }
-  if (r.OrgAtr == 1 && made_by_suffix_rule(r)) {
-    r.OrgAtr = 2;
-    r.oldstr2 = r.str;
-    r.oldsize2 = r.size;
-    r.oldSufno = r.Sufno;
-    r.Sufno = r.Preno;
+  if (rules.OrgAtr == 1 && made_by_suffix_rule(rules)) {
+    rules.OrgAtr = 2;
+    rules.oldstr2 = cap.str;
+    rules.oldsize2 = cap.size;
+    rules.oldSufno = rules.Sufno;
+    rules.Sufno = rules.Preno;
     return true;
   }
-  if (r.OrgAtr == 1) {
-    r.OrgAtr = 0;
-    reset_for_rules(r);
+  if (rules.OrgAtr == 1) {
+    rules.OrgAtr = 0;
+    reset_for_rules(cap);
     return true;
   }
-  return r.OrgAtr == 0 && r.CharAtr != 2;
+  return rules.OrgAtr == 0 && cap.CharAtr != 2;
 }
 
 // Applies rules until there is a candidate to look up. False when the
 // rules are exhausted.
-bool next_candidate(Run& r) {
+bool next_candidate(Capture& cap, Rules& rules) {
   for (;;) {
-    r.size = static_cast<int>(RestorOrign(r));
-    if (r.OrgAtr == 2 || r.OrgAtr == 4) {
+    cap.size = static_cast<int>(RestorOrign(cap, rules));
+    if (rules.OrgAtr == 2 || rules.OrgAtr == 4) {
       // No prefix rule (left) fits the suffix-made form: back to the word.
-      r.Sufno = r.oldSufno;
-      r.OrgAtr = 0;
-      reset_for_rules(r);
+      rules.Sufno = rules.oldSufno;
+      rules.OrgAtr = 0;
+      reset_for_rules(cap);
       continue;
     }
-    return r.OrgAtr != 5;
+    return rules.OrgAtr != 5;
   }
 }
 
 // A rule-made hit must share a part code with the rule's base part.
-bool part_fits(const Run& r) {
-  if (r.Part != 1 || r.OrgAtr == 0) return true;
-  if (r.Sufno < 1 || r.Sufno > kSynRecords) return true;
-  const SynInfo& rule = r.SYNINFO[static_cast<size_t>(r.Sufno - 1)];
-  return CmpOrgPart(rule.pOrgPart.data(), r.str_op.data()) == 0;
+bool part_fits(const Rules& rules, const Dictionary& dic) {
+  if (dic.Part != 1 || rules.OrgAtr == 0) return true;
+  if (rules.Sufno < 1 || rules.Sufno > kSynRecords) return true;
+  const SynInfo& rule = rules.SYNINFO[static_cast<size_t>(rules.Sufno - 1)];
+  return CmpOrgPart(rule.pOrgPart.data(), dic.str_op.data()) == 0;
 }
 
 // The case step. True when the candidate changed and is looked up now.
-bool case_step(Run& r) {
-  if (r.cnv == 0) {
-    r.cnv = 1;
-    const bool upper = r.CharAtr != 0;
-    r.CharAtr = upper ? 0 : 1;
-    set_case(r, upper);
+bool case_step(Capture& cap, Rules& rules) {
+  if (rules.cnv == 0) {
+    rules.cnv = 1;
+    const bool upper = cap.CharAtr != 0;
+    cap.CharAtr = upper ? 0 : 1;
+    set_case(cap, upper);
     return true;
   }
-  if (r.CharAtr == 0) set_case(r, false);
+  if (cap.CharAtr == 0) set_case(cap, false);
   return false;
 }
 
 }  // namespace
 
-bool find_in_dictionary(Run& r, const std::function<bool(Run&)>& lookup) {
-  const bool double_byte = r.oldCharAtr == 2;
+bool find_in_dictionary(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup) {
+  const bool double_byte = cap.oldCharAtr == 2;
   if (!double_byte) {
-    r.Sufno = 0;
-    r.cnv = 0;
-    r.OrgAtr = 0;
-    r.CharAtr = r.oldCharAtr;
-    take_captured(r);
+    rules.Sufno = 0;
+    rules.cnv = 0;
+    rules.OrgAtr = 0;
+    cap.CharAtr = cap.oldCharAtr;
+    take_captured(cap);
   }
   for (;;) {
-    if (lookup(r)) {
-      if (part_fits(r)) return true;
+    if (lookup(cap, dic)) {
+      if (part_fits(rules, dic)) return true;
       // A misfit goes on with the rules, without the case step.
-      if (r.OrgAtr != 1 && r.OrgAtr != 3) return true;
-      continue_rules(r);
-      if (!next_candidate(r)) return false;
+      if (rules.OrgAtr != 1 && rules.OrgAtr != 3) return true;
+      continue_rules(cap, rules);
+      if (!next_candidate(cap, rules)) return false;
       continue;
     }
-    if (double_byte || r.CharAtr == 2) return false;
-    if (case_step(r)) continue;
-    if (!continue_rules(r) || !next_candidate(r)) return false;
+    if (double_byte || cap.CharAtr == 2) return false;
+    if (case_step(cap, rules)) continue;
+    if (!continue_rules(cap, rules) || !next_candidate(cap, rules)) return false;
   }
 }
 

@@ -3,15 +3,20 @@
 #pragma once
 #include <functional>
 
-#include "addin/run.h"
+#include "addin/state/capture.h"
+#include "addin/state/dictionary.h"
+#include "addin/state/rules.h"
 
 namespace addin::forms {
 
-// Searches the open dictionary from the captured word on (r.oldstr,
-// r.oldCharAtr), calling lookup(r) once per candidate in r.str / r.size.
-// lookup returns true at a hit with r.str_m and r.str_op filled. Returns
-// true at an accepted hit, with the rule state left for the notes; false
-// when no candidate is left.
-bool find_in_dictionary(Run& r, const std::function<bool(Run&)>& lookup);
+// The lookup of one candidate: true at a hit, with dic.str_m and
+// dic.str_op filled.
+using Lookup = std::function<bool(const Capture& cap, Dictionary& dic)>;
+
+// Searches the open dictionary from the captured word on (cap.oldstr,
+// cap.oldCharAtr), calling lookup once per candidate in cap.str /
+// cap.size. Returns true at an accepted hit, with the rule state left for
+// the notes; false when no candidate is left.
+bool find_in_dictionary(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup);
 
 }  // namespace addin::forms

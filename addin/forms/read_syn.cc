@@ -72,15 +72,15 @@ bool parse_piece(const Piece& p, size_t n, SynInfo& s) {
 
 }  // namespace
 
-void ReadSyn(std::FILE* fp_s, Run& r) {
+void ReadSyn(std::FILE* fp_s, Rules& rules) {
   Piece piece{};
   size_t rec = 0;
-  while (rec < r.SYNINFO.size()) {
+  while (rec < rules.SYNINFO.size()) {
     const size_t n = read_piece(fp_s, piece);
     if (n == 0 || is_blank_line(piece, n)) break;
     // Counted before parsing: a dropped heading line beginning with s counts.
-    if (piece[0] == 's' || piece[0] == 'S') ++r.Preno;
-    if (parse_piece(piece, n, r.SYNINFO[rec])) ++rec;
+    if (piece[0] == 's' || piece[0] == 'S') ++rules.Preno;
+    if (parse_piece(piece, n, rules.SYNINFO[rec])) ++rec;
   }
 }
 

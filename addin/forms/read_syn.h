@@ -2,13 +2,13 @@
 #pragma once
 #include <cstdio>
 
-#include "addin/run.h"
+#include "addin/state/rules.h"
 
 namespace addin::forms {
 
-// Reads the open rules file from its current position into r.SYNINFO and
-// counts its suffix lines in r.Preno. Stops at a blank line, at the end of
+// Reads the open rules file from its current position into SYNINFO and
+// counts its suffix lines in Preno. Stops at a blank line, at the end of
 // the file or when the table is full.
-void ReadSyn(std::FILE* fp_s, Run& r);
+void ReadSyn(std::FILE* fp_s, Rules& rules);
 
 }  // namespace addin::forms

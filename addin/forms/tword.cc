@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "addin/forms/sjis_text.h"
+#include "addin/host/adi.h"
 
 namespace addin::forms {
 
@@ -18,20 +19,20 @@ constexpr size_t kSeparatorRest = 2;
 
 }  // namespace
 
-int GetTword(Run& r) {
-  const char* t = r.str_disp.data();
-  const size_t len = strnlen(t, r.str_disp.size());
+int GetTword(Output& out) {
+  const char* t = out.str_disp.data();
+  const size_t len = strnlen(t, out.str_disp.size());
   int count = 0;
   size_t width = kMinWidth;
   size_t start = 0;
 
   auto end_word = [&](size_t to) {
     const char* word = t + start;
-    auto& slot = r.str_tword[static_cast<size_t>(count)];
+    auto& slot = out.str_tword[static_cast<size_t>(count)];
     const size_t stored = fit_chars(word, to - start, slot.size() - 1);
     if (stored > width) width = stored;
     for (int w = 0; w < count; ++w) {
-      const auto& other = r.str_tword[static_cast<size_t>(w)];
+      const auto& other = out.str_tword[static_cast<size_t>(w)];
       if (std::strlen(other.data()) == stored && std::memcmp(other.data(), word, stored) == 0)
         return;  // a duplicate leaves its slot for the next word
     }
@@ -54,8 +55,8 @@ int GetTword(Run& r) {
       start = k + 1;
     }
   }
-  r.MaxTw[0] = static_cast<char>(width);
-  r.MaxTw[1] = '\0';
+  out.MaxTw[0] = static_cast<char>(width);
+  out.MaxTw[1] = '\0';
   return count;
 }
 

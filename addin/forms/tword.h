@@ -1,13 +1,13 @@
 // The translation words offered for a choice.
 #pragma once
-#include "addin/run.h"
+#include "addin/state/output.h"
 
 namespace addin::forms {
 
-// Splits r.str_disp, which the caller has ended with ",", at "," and at
-// " || " into at most 20 distinct words in r.str_tword (emptied by the
-// caller); r.MaxTw[0] gets the widest word's length, at least 2. Returns
+// Splits str_disp, which the caller has ended with ",", at "," and at
+// " || " into at most 20 distinct words in str_tword (emptied by the
+// caller); MaxTw[0] gets the widest word's length, at least 2. Returns
 // the number of words; shows a message when there are more.
-int GetTword(Run& r);
+int GetTword(Output& out);
 
 }  // namespace addin::forms

@@ -6,6 +6,7 @@
 
 #include "addin/capture.h"
 #include "addin/output.h"
+#include "addin/state/run.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/scratch.h"
 
@@ -25,9 +26,9 @@ Cut cut(const std::string& line_bytes, unsigned x) {
   addin::Line line{};
   line.fill('\0');
   std::copy_n(line_bytes.begin(), std::min(line_bytes.size(), line.size() - 1), line.begin());
-  addin::cut_word(*r, line, x);
-  EXPECT_EQ(static_cast<size_t>(r->size), std::string(r->str.data()).size());
-  return {std::string(r->str.data(), static_cast<size_t>(r->size)), r->pw, r->CharAtr, r->phrase};
+  addin::cut_word(r->cap, line, x);
+  EXPECT_EQ(static_cast<size_t>(r->cap.size), std::string(r->cap.str.data()).size());
+  return {std::string(r->cap.str.data(), static_cast<size_t>(r->cap.size)), r->cap.pw, r->cap.CharAtr, r->cap.phrase};
 }
 
 struct CutCase {
@@ -115,16 +116,16 @@ TEST(CaptureWord, FromTheHost) {
     host.block_info.nLineNo = 1;
     host.edit_info.nCursorX = c.x;
     auto r = std::make_unique<addin::Run>();
-    addin::capture_word(*r);
+    addin::capture_word(r->cap);
     const std::string want = c.word ? c.word : std::string(239, 'a');
-    EXPECT_EQ(std::string(r->str.data()), want) << c.name;
-    EXPECT_EQ(std::string(r->oldstr.data()), want) << c.name;
-    EXPECT_EQ(r->oldsize, static_cast<int>(want.size())) << c.name;
-    EXPECT_EQ(r->csrY, 1u) << c.name;
-    EXPECT_EQ(r->csrX, c.csrX) << c.name;
-    r->size = r->oldsize;
+    EXPECT_EQ(std::string(r->cap.str.data()), want) << c.name;
+    EXPECT_EQ(std::string(r->cap.oldstr.data()), want) << c.name;
+    EXPECT_EQ(r->cap.oldsize, static_cast<int>(want.size())) << c.name;
+    EXPECT_EQ(r->cap.csrY, 1u) << c.name;
+    EXPECT_EQ(r->cap.csrX, c.csrX) << c.name;
+    r->cap.size = r->cap.oldsize;
     if (c.word) {
-      EXPECT_EQ(addin::insertion_column(*r), c.column) << c.name;
+      EXPECT_EQ(addin::insertion_column(r->cap), c.column) << c.name;
     }
     EXPECT_EQ(host.calls.back().regs.cx, 2) << c.name;  // Adi_GetL of line csrY + 1
   }

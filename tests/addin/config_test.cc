@@ -6,6 +6,7 @@
 #include <string>
 
 #include "addin/config.h"
+#include "addin/state/run.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/scratch.h"
 
@@ -31,12 +32,12 @@ CfgRun get_pass(const char* cfg, size_t n = std::string::npos) {
   FakeHost host;
   CfgRun out;
   try {
-    out.mode = addin::GetPass(*out.r, 1);
+    out.mode = addin::GetPass(out.r->cfg, 1);
   } catch (const addin::RunEnd&) {
     out.ended = true;
   }
   out.msgs = host.msgs();
-  EXPECT_EQ(out.r->fp_cfg, nullptr);
+  EXPECT_EQ(out.r->cfg.fp_cfg, nullptr);
   EXPECT_EQ(chdir(old), 0);
   return out;
 }
@@ -49,7 +50,7 @@ TEST(GetPass, ReadsEveryKey) {
       "Dic_6=j6\r\nDic_7=j7\r\nSyn=rules\r\nPart=1010\r\nMode=2\r\nMulti=1\r\nComment=0\r\n"
       "Select=3\r\nTdel=1\r\n");
   ASSERT_FALSE(c.ended);
-  const addin::Config& g = c.r->cfg;
+  const addin::Settings& g = c.r->cfg;
   EXPECT_STREQ(g.str_pas.data(), "/dics/");
   const char* names[] = {"eng", "eng2", "e3", "e4", "jpn", "j6", "j7"};
   for (int k = 0; k < 7; ++k) EXPECT_STREQ(g.str_d[k].data(), names[k]) << k;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "addin/output.h"
+#include "addin/state/run.h"
 #include "tests/support/fake_host.h"
 
 namespace {
@@ -37,19 +38,19 @@ std::vector<std::string> trace(const testing_support::FakeHost& h) {
 std::unique_ptr<addin::Run> run_with_word() {
   auto r = std::make_unique<addin::Run>();
   // "we run fast", cursor on the u of run: word at offset 3, 3 bytes.
-  r->csrX = 4;
-  r->csrY = 6;
-  r->pw = 1;
-  r->size = 3;
-  std::strcpy(r->str_disp.data(), "M1,M2 || M3");
-  std::strcpy(r->str_tword[0].data(), "M1");
-  std::strcpy(r->str_tword[1].data(), "M2");
+  r->cap.csrX = 4;
+  r->cap.csrY = 6;
+  r->cap.pw = 1;
+  r->cap.size = 3;
+  std::strcpy(r->out.str_disp.data(), "M1,M2 || M3");
+  std::strcpy(r->out.str_tword[0].data(), "M1");
+  std::strcpy(r->out.str_tword[1].data(), "M2");
   return r;
 }
 
 std::vector<std::string> write_with(addin::Run& r, int chosen) {
   testing_support::FakeHost host;
-  EXPECT_THROW(addin::final_write(r, chosen), addin::RunEnd);
+  EXPECT_THROW(addin::final_write(r.cfg, r.cap, r.out, chosen), addin::RunEnd);
   return trace(host);
 }
 
@@ -110,10 +111,10 @@ TEST(FinalWrite, InTextChoicePastesTheCopiedWord) {
 
 TEST(FinalWrite, CursorOnDelimiterWritesAfterTheFollowingWord) {
   auto r = run_with_word();
-  r->csrX = 2;  // the blank before run
-  r->pw = -1;
+  r->cap.csrX = 2;  // the blank before run
+  r->cap.pw = -1;
   r->cfg.Mode = 0;
-  EXPECT_EQ(addin::insertion_column(*r), 7);
+  EXPECT_EQ(addin::insertion_column(r->cap), 7);
 }
 
 }  // namespace

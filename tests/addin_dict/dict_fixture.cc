@@ -44,25 +44,27 @@ void DictTest::name(int dic, const std::string& base) {
 }
 
 bool DictTest::open(int dic) {
-  r.Dic = dic;
+  r.dic.Dic = dic;
   try {
-    addin::dict::open_dictionary(r);
+    addin::dict::open_dictionary(r.cfg, r.cap, r.dic);
   } catch (const addin::RunEnd&) {
+    addin::close_files(r);
     return false;
   }
   return true;
 }
 
 std::string DictTest::look(const std::string& word) {
-  std::memset(r.str.data(), 0, r.str.size());
-  std::memcpy(r.str.data(), word.data(), word.size());
-  r.size = static_cast<int>(word.size());
+  std::memset(r.cap.str.data(), 0, r.cap.str.size());
+  std::memcpy(r.cap.str.data(), word.data(), word.size());
+  r.cap.size = static_cast<int>(word.size());
   try {
-    if (!addin::dict::lookup_candidate(r)) return "miss";
+    if (!addin::dict::lookup_candidate(r.cap, r.dic)) return "miss";
   } catch (const addin::RunEnd&) {
+    addin::close_files(r);
     return "end";
   }
-  return std::string(r.str_e.data()) + "|" + r.str_op.data() + "|" + r.str_m.data();
+  return std::string(r.dic.str_e.data()) + "|" + r.dic.str_op.data() + "|" + r.dic.str_m.data();
 }
 
 std::vector<std::string> DictTest::notices() const {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "addin/dict/open_dictionary.h"
-#include "addin/run.h"
+#include "addin/state/run.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/scratch.h"
 

@@ -74,9 +74,9 @@ TEST(TableSizeTest, RowsAndFileLength) {
 class CalcMsizeTest : public dict_test::DictTest {};
 
 TEST_F(CalcMsizeTest, TooManyWordsEndsTheRun) {
-  addin::dict::CalcMsize(r, 499999);
-  EXPECT_EQ(999983u, r.ModSize);
-  EXPECT_THROW(addin::dict::CalcMsize(r, 500000), addin::RunEnd);
+  addin::dict::CalcMsize(r.dic, 499999);
+  EXPECT_EQ(999983u, r.dic.ModSize);
+  EXPECT_THROW(addin::dict::CalcMsize(r.dic, 500000), addin::RunEnd);
   EXPECT_EQ(std::vector<std::string>{"msg0 Filesize is too big! "}, msgs());
 }
 

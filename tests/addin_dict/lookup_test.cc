@@ -36,7 +36,7 @@ class LookupTest : public dict_test::DictTest {
   void dictionary(const std::string& text, char part = '0') {
     dir.write("d.dic", text);
     std::remove(path("d.idx").c_str());
-    r.StrPart[0] = {part, '\0'};
+    r.cfg.StrPart[0] = {part, '\0'};
     ASSERT_TRUE(open());
     host.messages.clear();
   }
@@ -73,7 +73,7 @@ TEST_F(LookupTest, RecordsAndSeparators) {
 
 TEST_F(LookupTest, PartCodeSplit) {
   dictionary(sjis("run v 走る\r\nwalk verbal 歩く\r\nsing あいう 歌う\r\napple 林檎\r\nrest n\r\n"), '1');
-  EXPECT_EQ(1, r.Part);
+  EXPECT_EQ(1, r.dic.Part);
   EXPECT_EQ(sjis("run|v|走る\r\n"), look("run"));
   EXPECT_EQ(sjis("walk|verba|歩く\r\n"), look("walk"));  // cut to 5; meaning after the field
   EXPECT_EQ(sjis("sing|あい|歌う\r\n"), look("sing"));    // cut at a character boundary
@@ -109,9 +109,9 @@ TEST_F(LookupTest, ProbeWrapsFromTheLastSlotAndNextCandidateStartsClear) {
   by_hand(text, hand_index(3, 3989, {{3988, 77, 0}, {0, 3988, 5}, {1876, 1876, 0}}));
   EXPECT_EQ(last + "||wrapped\r\n", look(last));
   EXPECT_EQ(std::vector<std::string>{"msg0 Now Researching Index file from Hed !"}, msgs());
-  EXPECT_EQ(1, r.SeekNo);
+  EXPECT_EQ(1, r.dic.SeekNo);
   EXPECT_EQ("a||x\r\n", look("a"));
-  EXPECT_EQ(0, r.SeekNo);
+  EXPECT_EQ(0, r.dic.SeekNo);
   EXPECT_EQ(1u, msgs().size());
 }
 
@@ -129,11 +129,11 @@ TEST_F(LookupTest, HashZeroHeadwordsAreFoundAndMissingAtIsAMiss) {
   dictionary("a x\r\n");
   EXPECT_EQ("miss", look("@"));
   EXPECT_TRUE(msgs().empty());
-  addin::dict::close_dictionary(r);
+  addin::dict::close_dictionary(r.dic);
 
   dictionary("a x\r\n@ at\r\n");  // slot (0, 5)
   EXPECT_EQ("@||at\r\n", look("@"));
-  addin::dict::close_dictionary(r);
+  addin::dict::close_dictionary(r.dic);
 
   dictionary("@ first\r\na x\r\n");  // slot (0, 0) reads as free
   EXPECT_EQ("@||first\r\n", look("@"));

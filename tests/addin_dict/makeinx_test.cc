@@ -47,8 +47,8 @@ class MakeinxTest : public dict_test::DictTest {
 TEST_F(MakeinxTest, ThreeRecordsGiveTheBytesBuiltByHand) {
   dir.write("d.dic", sjis("a\tあ\r\nabc ABC\r\nlook+up  調べる\r\n"));
   ASSERT_TRUE(open());
-  EXPECT_EQ(4u, r.WordSize);
-  EXPECT_EQ(3989u, r.ModSize);
+  EXPECT_EQ(4u, r.dic.WordSize);
+  EXPECT_EQ(3989u, r.dic.ModSize);
   // Hashes from the worked values: a 1876, abc 3348, look+up 697.
   const std::string expected = hand_index(4, 3989, {{1876, 1876, 0}, {3348, 3348, 6}, {697, 697, 15}});
   ASSERT_EQ(31929u, expected.size());
@@ -83,9 +83,9 @@ TEST_F(MakeinxTest, WordCountsAndRecords) {
     dir.write("d.dic", c.dic);
     unlink(path("d.idx").c_str());
     ASSERT_TRUE(open()) << c.dic;
-    EXPECT_EQ(c.count, r.WordSize) << c.dic;
+    EXPECT_EQ(c.count, r.dic.WordSize) << c.dic;
     EXPECT_EQ(c.slots, used_slots(dir.read("d.idx"))) << c.dic;
-    addin::dict::close_dictionary(r);
+    addin::dict::close_dictionary(r.dic);
   }
 }
 
@@ -105,8 +105,8 @@ TEST_F(MakeinxTest, CountMessagesEvery1000LinesBoundedToWholeCharacters) {
   for (int i = 1; i < 2000; ++i) dic.append("w").append(std::to_string(i)).append(" m\r\n");
   dir.write("d.dic", dic);
   ASSERT_TRUE(open());
-  EXPECT_EQ(2001u, r.WordSize);
-  EXPECT_EQ(9973u, r.ModSize);
+  EXPECT_EQ(2001u, r.dic.WordSize);
+  EXPECT_EQ(9973u, r.dic.ModSize);
   EXPECT_EQ(79801u, dir.read("d.idx").size());
   std::vector<std::string> counting;
   for (const auto& m : msgs())
@@ -122,7 +122,7 @@ TEST_F(MakeinxTest, HeadwordOf239IsIndexedAnd240EndsTheBuildLeavingNoIndex) {
   dir.write("d.dic", std::string(239, 'h') + " x\r\n");
   ASSERT_TRUE(open());
   EXPECT_EQ(1u, used_slots(dir.read("d.idx")));
-  addin::dict::close_dictionary(r);
+  addin::dict::close_dictionary(r.dic);
 
   dir.write("d.dic", std::string("a x\r\n").append(240, 'h').append(" x\r\n"));
   set_mtime(path("d.dic"), 60);  // newer than the index: rebuilt
@@ -142,7 +142,7 @@ TEST_F(MakeinxTest, RebuildGoesBesideTheOldIndexAndIsRenamedOverIt) {
   ASSERT_EQ(0, link(path("d.idx").c_str(), path("old").c_str()));
   set_mtime(path("d.idx"), -3600);
   ASSERT_TRUE(open());
-  EXPECT_EQ(2u, r.WordSize);
+  EXPECT_EQ(2u, r.dic.WordSize);
   EXPECT_TRUE(dir.read("old") == old);  // the old file was never written to
   EXPECT_EQ(hand_index(2, 3989, {{1876, 1876, 0}}), dir.read("d.idx"));
   EXPECT_EQ((std::set<std::string>{"d.dic", "d.idx", "old"}), files_in(dir.path()));
@@ -228,8 +228,8 @@ TEST_F(MakeinxTest, ClustersWrapsAndHashZeroMatchTheSlotBySlotBytes) {
   }
   dir.write("d.dic", dic);
   ASSERT_TRUE(open());
-  ASSERT_EQ(3989u, r.ModSize);
-  EXPECT_TRUE(dir.read("d.idx") == reference_index(records, r.WordSize, 3989));
+  ASSERT_EQ(3989u, r.dic.ModSize);
+  EXPECT_TRUE(dir.read("d.idx") == reference_index(records, r.dic.WordSize, 3989));
 }
 
 }  // namespace

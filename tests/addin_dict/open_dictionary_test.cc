@@ -31,16 +31,16 @@ TEST_F(OpenTest, MissingIndexIsBuiltThenCurrentIsKept) {
   dir.write("d.dic", "a x\r\n");
   ASSERT_TRUE(open());
   EXPECT_EQ(1, builds());
-  EXPECT_EQ(path("d.idx"), r.f_inx.data());
-  EXPECT_EQ(path("d.dic"), r.f_dic.data());
-  addin::dict::close_dictionary(r);
-  EXPECT_EQ(nullptr, r.fp_d);
+  EXPECT_EQ(path("d.idx"), r.dic.f_inx.data());
+  EXPECT_EQ(path("d.dic"), r.dic.f_dic.data());
+  addin::dict::close_dictionary(r.dic);
+  EXPECT_EQ(nullptr, r.dic.fp_d);
   const std::string built = dir.read("d.idx");
   host.messages.clear();
   ASSERT_TRUE(open());
   EXPECT_TRUE(msgs().empty());
-  EXPECT_EQ(2u, r.WordSize);
-  EXPECT_EQ(3989u, r.ModSize);
+  EXPECT_EQ(2u, r.dic.WordSize);
+  EXPECT_EQ(3989u, r.dic.ModSize);
   EXPECT_TRUE(built == dir.read("d.idx"));
 }
 
@@ -67,7 +67,7 @@ TEST_F(OpenTest, ForeignIndexIsLeftUntouched) {
 TEST_F(OpenTest, OutdatedIndexIsRebuiltButNotWithinTheSameFourSeconds) {
   dir.write("d.dic", "a x\r\n");
   ASSERT_TRUE(open());
-  addin::dict::close_dictionary(r);
+  addin::dict::close_dictionary(r.dic);
   dir.write("d.dic", "a x\r\nb y\r\n");
 
   set_mtime(path("d.idx"), -600);
@@ -75,14 +75,14 @@ TEST_F(OpenTest, OutdatedIndexIsRebuiltButNotWithinTheSameFourSeconds) {
   host.messages.clear();
   ASSERT_TRUE(open());
   EXPECT_EQ(0, builds());
-  EXPECT_EQ(2u, r.WordSize);
-  addin::dict::close_dictionary(r);
+  EXPECT_EQ(2u, r.dic.WordSize);
+  addin::dict::close_dictionary(r.dic);
 
   set_mtime(path("d.dic"), -590);
   host.messages.clear();
   ASSERT_TRUE(open());
   EXPECT_EQ(1, builds());
-  EXPECT_EQ(3u, r.WordSize);
+  EXPECT_EQ(3u, r.dic.WordSize);
 }
 
 TEST_F(OpenTest, IndexJustBuiltIsNotCheckedForAge) {
@@ -100,7 +100,7 @@ TEST_F(OpenTest, MissingDictionaryNamesItsNumberAndCreatesNothing) {
   // Dic_1 unnamed: the names are the prefix and the extension.
   name(1, "");
   EXPECT_FALSE(open(1));
-  EXPECT_EQ(path(".dic"), r.f_dic.data());
+  EXPECT_EQ(path(".dic"), r.dic.f_dic.data());
   EXPECT_EQ("msg0 Dic_1 file can't open !", msgs().back());
 }
 
@@ -148,11 +148,11 @@ TEST_F(OpenTest, PartModeByDictionaryAndPhrase) {
   for (const Case& c : cases) {
     name(c.dic, "d");
     dir.write("d.dic", "a x\r\n");
-    for (auto& p : r.StrPart) p = {c.digit, '\0'};
-    r.phrase = c.phrase;
+    for (auto& p : r.cfg.StrPart) p = {c.digit, '\0'};
+    r.cap.phrase = c.phrase;
     ASSERT_TRUE(open(c.dic));
-    EXPECT_EQ(c.part, r.Part) << c.dic << " " << c.digit;
-    addin::dict::close_dictionary(r);
+    EXPECT_EQ(c.part, r.dic.Part) << c.dic << " " << c.digit;
+    addin::dict::close_dictionary(r.dic);
   }
 }
 
@@ -169,7 +169,7 @@ TEST_F(OpenTest, ChainStopsAtTheFirstUnnamedSuccessor) {
                {5, true, 6}, {6, true, 7},  {7, false, 0}};
   for (const Case& c : cases) {
     int next = 0;
-    EXPECT_EQ(c.has, addin::dict::successor(r, c.dic, next)) << c.dic;
+    EXPECT_EQ(c.has, addin::dict::successor(r.cfg, c.dic, next)) << c.dic;
     if (c.has) {
       EXPECT_EQ(c.next, next);
     }
@@ -189,9 +189,9 @@ TEST(TimeStampKeyTest, LayoutAndOrder) {
 TEST_F(OpenTest, IndexCutAtEveryLengthIsRefusedOrRebuilt) {
   const std::string dic = sjis("apple 林檎\r\nrun v 走る\r\n");
   dir.write("d.dic", dic);
-  r.StrPart[0] = {'1', '\0'};
+  r.cfg.StrPart[0] = {'1', '\0'};
   ASSERT_TRUE(open());
-  addin::dict::close_dictionary(r);
+  addin::dict::close_dictionary(r.dic);
   const std::string full = dir.read("d.idx");
   ASSERT_EQ(31929u, full.size());
   for (size_t len = 0; len < full.size(); ++len) {
@@ -208,7 +208,7 @@ TEST_F(OpenTest, IndexCutAtEveryLengthIsRefusedOrRebuilt) {
     ASSERT_TRUE(opened) << len << " " << (msgs().empty() ? "" : msgs().back());
     ASSERT_EQ(1, builds()) << len;
     ASSERT_EQ(sjis("run|v|走る\r\n"), look("run")) << len;
-    addin::dict::close_dictionary(r);
+    addin::dict::close_dictionary(r.dic);
     if (len % 997 == 0) {
       ASSERT_TRUE(full == dir.read("d.idx")) << len;
     }
@@ -226,7 +226,7 @@ TEST_F(OpenTest, IndexCutAtEveryLengthIsRefusedOrRebuilt) {
     ASSERT_TRUE(open());
     EXPECT_EQ(1, builds());
     EXPECT_EQ(sjis("run|v|走る\r\n"), look("run"));
-    addin::dict::close_dictionary(r);
+    addin::dict::close_dictionary(r.dic);
     EXPECT_TRUE(full == dir.read("d.idx"));
   }
 }
@@ -235,7 +235,7 @@ TEST_F(OpenTest, DictionaryCutAtEveryLengthNeverReadsPastIt) {
   const std::string dic = sjis("apple 林檎\r\nrun v 走る\r\nlook+up\t調べる\r\n\x1A");
   dir.write("d.dic", dic);
   ASSERT_TRUE(open());
-  addin::dict::close_dictionary(r);
+  addin::dict::close_dictionary(r.dic);
   const std::string index = dir.read("d.idx");
   for (size_t len = 0; len <= dic.size(); ++len) {
     const std::string cut = dic.substr(0, len);
@@ -249,7 +249,7 @@ TEST_F(OpenTest, DictionaryCutAtEveryLengthNeverReadsPastIt) {
       const std::string meaning = got.substr(got.rfind('|') + 1);
       EXPECT_NE(std::string::npos, cut.find(meaning.substr(0, meaning.find('\r')))) << len << " " << word;
     }
-    addin::dict::close_dictionary(r);
+    addin::dict::close_dictionary(r.dic);
     ASSERT_TRUE(index == dir.read("d.idx")) << len;  // current: never rebuilt
   }
 }

@@ -28,14 +28,15 @@ class RegistTest : public dict_test::DictTest {
   // Runs regist; false when it ended the run.
   bool regist(const std::string& word, int CharAtr = 1) {
     try {
-      addin::dict::regist(r, word.c_str(), CharAtr);
+      addin::dict::regist(r.dic, word.c_str(), CharAtr);
     } catch (const addin::RunEnd&) {
+      addin::close_files(r);
       return false;
     }
     return true;
   }
   bool reopen() {
-    addin::dict::close_dictionary(r);
+    addin::dict::close_dictionary(r.dic);
     host.messages.clear();
     return open();
   }
@@ -57,13 +58,13 @@ TEST_F(RegistTest, RecordIsAppendedByTheRulesAndFoundThroughTheIndex) {
     host.sgets_answers.push_back(sjis("pear n 梨"));
     ASSERT_TRUE(regist("pear"));
     EXPECT_TRUE(msgs().empty());
-    EXPECT_EQ('\0', r.str_d[0]);
+    EXPECT_EQ('\0', r.dic.str_d[0]);
     EXPECT_TRUE(c.after == dir.read("d.dic")) << c.before;
     ASSERT_TRUE(reopen());
     EXPECT_TRUE(msgs().empty()) << "rebuilt after " << c.before;  // no rebuild
-    r.StrPart[0] = {'0', '\0'};
+    r.cfg.StrPart[0] = {'0', '\0'};
     EXPECT_EQ(sjis("pear||n 梨\r\n"), look("pear")) << c.before;
-    addin::dict::close_dictionary(r);
+    addin::dict::close_dictionary(r.dic);
   }
 }
 
@@ -112,11 +113,11 @@ TEST_F(RegistTest, BoundaryCountsLeaveTheIndexForTheNextRebuild) {
     dir.write("d.dic", "a x\r\n");
     dir.write("d.idx", index);
     set_mtime(path("d.dic"), -3600);
-    addin::dict::close_dictionary(r);
+    addin::dict::close_dictionary(r.dic);
     ASSERT_TRUE(open());
     host.messages.clear();
     ASSERT_TRUE(regist("pear"));
-    EXPECT_EQ(c.count + 1, r.WordSize);
+    EXPECT_EQ(c.count + 1, r.dic.WordSize);
     EXPECT_EQ(std::vector<std::string>{"sgets " + std::string(addin::dict::msg::kFormWithPart)},
               std::vector<std::string>{host.messages.front()});
     EXPECT_EQ("msg0 " + std::string(c.message), msgs().back()) << c.count;
@@ -129,13 +130,13 @@ TEST_F(RegistTest, AtTheFirstBoundaryTheNextStartRebuildsWithTheLargerTable) {
   std::string text;
   for (int i = 0; i < 1998; ++i) text.append("w").append(std::to_string(i)).append(" x\r\n");
   dictionary(text);
-  ASSERT_EQ(1999u, r.WordSize);
+  ASSERT_EQ(1999u, r.dic.WordSize);
   set_mtime(path("d.idx"), -60);  // built a while ago
   set_mtime(path("d.dic"), -60);
   ASSERT_TRUE(regist("pear"));
   ASSERT_TRUE(reopen());
-  EXPECT_EQ(2000u, r.WordSize);
-  EXPECT_EQ(9973u, r.ModSize);
+  EXPECT_EQ(2000u, r.dic.WordSize);
+  EXPECT_EQ(9973u, r.dic.ModSize);
   EXPECT_EQ("pear||\r\n", look("pear"));
 }
 
@@ -148,10 +149,10 @@ TEST_F(RegistTest, CountsInsideARowGoStraightIntoTheIndex) {
     host.sgets_answers.push_back(std::string(w) + " m");
     ASSERT_TRUE(regist(w));
   }
-  EXPECT_EQ(1503u, r.WordSize);
+  EXPECT_EQ(1503u, r.dic.WordSize);
   ASSERT_TRUE(reopen());
   EXPECT_TRUE(msgs().empty());
-  EXPECT_EQ(1500u, r.WordSize);  // the header keeps the count of the build
+  EXPECT_EQ(1500u, r.dic.WordSize);  // the header keeps the count of the build
   EXPECT_EQ("plum||m\r\n", look("plum"));
   EXPECT_EQ("fig||m\r\n", look("fig"));
 }

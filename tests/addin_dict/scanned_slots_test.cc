@@ -75,10 +75,10 @@ class ScannedSlotsTest : public dict_test::DictTest {
   // The answer of a probe with nothing read before it; what this run's
   // probes have read is kept for the next candidate.
   Answer fresh(const std::string& word) {
-    addin::dict::ScannedSlots kept = std::move(r.scanned);
-    r.scanned = addin::dict::ScannedSlots{};
+    addin::ScannedSlots kept = std::move(r.dic.scanned);
+    r.dic.scanned = addin::ScannedSlots{};
     Answer a = now(word);
-    r.scanned = std::move(kept);
+    r.dic.scanned = std::move(kept);
     return a;
   }
   // Looks the words up in turn, each with what the earlier ones read, and
@@ -93,7 +93,7 @@ class ScannedSlotsTest : public dict_test::DictTest {
   void expect_as_fresh_in_many_orders(const std::vector<std::string>& words) {
     for (size_t first = 0; first < words.size(); ++first)
       for (int dir = 0; dir < 2; ++dir) {
-        r.scanned = addin::dict::ScannedSlots{};
+        r.dic.scanned = addin::ScannedSlots{};
         std::vector<std::string> order;
         for (size_t i = 0; i < words.size(); ++i)
           order.push_back(words[(first + (dir ? words.size() - i : i)) % words.size()]);
@@ -165,9 +165,9 @@ TEST_F(ScannedSlotsTest, WrappedClusterAnswersAsAFreshProbe) {
   expect_as_fresh_in_many_orders({gone, back, zero, "@", low, gone});
   // The wrap flag is left as the fresh probe leaves it.
   now(back);
-  EXPECT_EQ(1, r.SeekNo);
+  EXPECT_EQ(1, r.dic.SeekNo);
   now(low);
-  EXPECT_EQ(0, r.SeekNo);
+  EXPECT_EQ(0, r.dic.SeekNo);
 
   // Cut after slot 3983 while open: the probe past it meets the end of
   // the file, though slot 6, where it would have ended, is still there.
@@ -204,7 +204,7 @@ TEST_F(ScannedSlotsTest, SlotsFilledLaterAndAnotherIndexAreRead) {
   EXPECT_EQ(word + "||pome\r\n", now(word).result);
 
   // Another dictionary: the word one slot after its hash.
-  addin::dict::close_dictionary(r);
+  addin::dict::close_dictionary(r.dic);
   name(1, "e");
   dir.write("e.dic", text + word + " pome\r\n");
   dir.write("e.idx", hand_index(100000, kBig, {{h, 7, 0}, {h + 1, h, static_cast<uint32_t>(text.size())}}));

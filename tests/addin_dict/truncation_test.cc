@@ -39,14 +39,14 @@ TEST_F(TruncationTest, DictionaryCutAtEveryLengthIsRebuiltFromWhatItHolds) {
     dir.write("d.dic", cut);
     ::unlink(path("d.idx").c_str());
     ASSERT_TRUE(open());
-    addin::dict::close_dictionary(r);
+    addin::dict::close_dictionary(r.dic);
     const std::string fresh = dir.read("d.idx");
 
     // An index of the whole text, outdated by the cut dictionary.
     dir.write("d.dic", dic);
     ::unlink(path("d.idx").c_str());
     ASSERT_TRUE(open());
-    addin::dict::close_dictionary(r);
+    addin::dict::close_dictionary(r.dic);
     dir.write("d.dic", cut);
     set_mtime(path("d.idx"), -3600);
     ASSERT_TRUE(open());
@@ -66,7 +66,7 @@ TEST_F(TruncationTest, DictionaryCutAtEveryLengthIsRebuiltFromWhatItHolds) {
       }
       at += rec.line.size();
     }
-    addin::dict::close_dictionary(r);
+    addin::dict::close_dictionary(r.dic);
   }
 }
 

@@ -23,15 +23,15 @@ struct Assembly {
   Assembly(const std::string& meaning, char comment, Found how) {
     forms_test::read_rules(*r, kRules);
     r->cfg.str_cmt[0] = comment;
-    std::snprintf(r->str_m.data(), r->str_m.size(), "%s", meaning.c_str());
+    std::snprintf(r->dic.str_m.data(), r->dic.str_m.size(), "%s", meaning.c_str());
     switch (how) {
       case Found::AsLookedUp: break;
-      case Found::Suffix: r->OrgAtr = 1, r->Sufno = 1; break;
-      case Found::Prefix: r->OrgAtr = 1, r->Sufno = 2; break;
-      case Found::SuffixThenPrefix: r->OrgAtr = 3, r->Sufno = 2, r->oldSufno = 1; break;
+      case Found::Suffix: r->rules.OrgAtr = 1, r->rules.Sufno = 1; break;
+      case Found::Prefix: r->rules.OrgAtr = 1, r->rules.Sufno = 2; break;
+      case Found::SuffixThenPrefix: r->rules.OrgAtr = 3, r->rules.Sufno = 2, r->rules.oldSufno = 1; break;
     }
   }
-  std::string disp() const { return r->str_disp.data(); }
+  std::string disp() const { return r->out.str_disp.data(); }
 };
 
 TEST(AssembleMeaning, ItemsNotesAndComments) {
@@ -63,8 +63,8 @@ TEST(AssembleMeaning, ItemsNotesAndComments) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meaning);
     Assembly a(c.meaning, c.comment, c.how);
-    assemble_meaning(*a.r);
-    EXPECT_EQ(c.expected, std::string(a.r->str_j.data()));
+    assemble_meaning(a.r->cfg, a.r->rules, a.r->dic, a.r->out);
+    EXPECT_EQ(c.expected, std::string(a.r->out.str_j.data()));
     EXPECT_EQ(c.expected, a.disp());
     EXPECT_TRUE(a.host.msgs().empty());
   }
@@ -83,10 +83,10 @@ TEST(AssembleMeaning, DictionariesAreSeparated) {
   };
   for (const Case& c : cases) {
     Assembly a("M3\r\n", '1', Found::AsLookedUp);
-    std::snprintf(a.r->str_disp.data(), a.r->str_disp.size(), "M1,M2");
-    a.r->Dic = c.dic;
-    a.r->AddMod = c.add_mod;
-    assemble_meaning(*a.r);
+    std::snprintf(a.r->out.str_disp.data(), a.r->out.str_disp.size(), "M1,M2");
+    a.r->dic.Dic = c.dic;
+    a.r->dic.AddMod = c.add_mod;
+    assemble_meaning(a.r->cfg, a.r->rules, a.r->dic, a.r->out);
     EXPECT_EQ(c.expected, a.disp());
   }
 }
@@ -100,12 +100,12 @@ std::string items(int n, const std::string& tail) {
 TEST(AssembleMeaning, FortyItemsAtMost) {
   {
     Assembly a(items(40, " ;C\r\n"), '1', Found::AsLookedUp);
-    assemble_meaning(*a.r);
+    assemble_meaning(a.r->cfg, a.r->rules, a.r->dic, a.r->out);
     EXPECT_EQ(items(40, " ;C"), a.disp());
     EXPECT_TRUE(a.host.msgs().empty());
   }
   Assembly a(items(41, " ;C\r\n"), '1', Found::AsLookedUp);
-  assemble_meaning(*a.r);
+  assemble_meaning(a.r->cfg, a.r->rules, a.r->dic, a.r->out);
   EXPECT_EQ(items(40, ","), a.disp());
   const char expected[] = {'m', 's', 'g', '0', ' ', 'T', 'o', ' ', 'M', 'a', 'n', 'y', ' ', 'T', 'w',
                            'o', 'r', 'd', ' ', '!', ' ', ' ', 'E', 'x', 'p', 'r', 'e', 's', 's', ' ',
@@ -131,7 +131,7 @@ TEST(AssembleMeaning, BuffersAreCutAtCharacterBoundaries) {
   };
   for (const Case& c : cases) {
     Assembly a(c.item + ",M2\r\n", '1', Found::AsLookedUp);
-    assemble_meaning(*a.r);
+    assemble_meaning(a.r->cfg, a.r->rules, a.r->dic, a.r->out);
     EXPECT_EQ(c.kept + ",M2", a.disp());
   }
 
@@ -144,8 +144,8 @@ TEST(AssembleMeaning, BuffersAreCutAtCharacterBoundaries) {
       full += "(un)_" + item + "_(3sg)" + (i < 39 ? "," : "");
     }
     Assembly a(meaning, '1', Found::SuffixThenPrefix);
-    assemble_meaning(*a.r);
-    const std::string j = a.r->str_j.data();
+    assemble_meaning(a.r->cfg, a.r->rules, a.r->dic, a.r->out);
+    const std::string j = a.r->out.str_j.data();
     ASSERT_LE(j.size(), 1599u);
     EXPECT_GE(j.size(), 1598u);
     EXPECT_EQ(full.substr(0, j.size()), j);
@@ -153,8 +153,8 @@ TEST(AssembleMeaning, BuffersAreCutAtCharacterBoundaries) {
 
   Assembly a(testing_support::sjis("あいう\r\n"), '1', Found::AsLookedUp);
   std::string before(6395, 'x');
-  std::snprintf(a.r->str_disp.data(), a.r->str_disp.size(), "%s", before.c_str());
-  assemble_meaning(*a.r);
+  std::snprintf(a.r->out.str_disp.data(), a.r->out.str_disp.size(), "%s", before.c_str());
+  assemble_meaning(a.r->cfg, a.r->rules, a.r->dic, a.r->out);
   EXPECT_EQ(before + testing_support::sjis("あい"), a.disp());
 }
 

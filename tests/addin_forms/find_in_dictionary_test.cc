@@ -25,9 +25,12 @@ struct Search {
   Search(const std::string& rules, const std::string& word, int char_atr, int part = 1) {
     forms_test::read_rules(*r, rules);
     forms_test::capture(*r, word, char_atr);
-    r->Part = part;
+    r->dic.Part = part;
   }
-  void run() { found = find_in_dictionary(*r, [this](addin::Run& run) { return dict(run); }); }
+  void run() {
+    found = find_in_dictionary(r->cap, r->rules, r->dic,
+                               [this](const addin::Capture& cap, addin::Dictionary& dic) { return dict(cap, dic); });
+  }
 };
 
 TEST(FindInDictionary, UnlocksReachesLockThroughBothRules) {
@@ -38,10 +41,10 @@ TEST(FindInDictionary, UnlocksReachesLockThroughBothRules) {
     s.run();
     EXPECT_TRUE(s.found);
     EXPECT_EQ((Words{"unlocks", "UNLOCKS", "unlock", "lock"}), s.dict.tried);
-    EXPECT_EQ(3, s.r->OrgAtr);
-    EXPECT_EQ(4, s.r->Sufno);
-    EXPECT_EQ(2, s.r->oldSufno);
-    EXPECT_EQ(3, s.r->Preno);
+    EXPECT_EQ(3, s.r->rules.OrgAtr);
+    EXPECT_EQ(4, s.r->rules.Sufno);
+    EXPECT_EQ(2, s.r->rules.oldSufno);
+    EXPECT_EQ(3, s.r->rules.Preno);
   }
 }
 
@@ -71,7 +74,7 @@ TEST(FindInDictionary, FoundAsCapturedOrInTheOtherCaseNeedsNoRule) {
     s.run();
     EXPECT_TRUE(s.found);
     EXPECT_EQ(c.tried, s.dict.tried);
-    EXPECT_EQ(0, s.r->OrgAtr);
+    EXPECT_EQ(0, s.r->rules.OrgAtr);
   }
 }
 
@@ -97,8 +100,8 @@ TEST(FindInDictionary, RunningAndRunningReachRun) {
     s.run();
     EXPECT_TRUE(s.found);
     EXPECT_EQ(c.tried, s.dict.tried);
-    EXPECT_EQ(1, s.r->OrgAtr);
-    EXPECT_EQ(2, s.r->Sufno);
+    EXPECT_EQ(1, s.r->rules.OrgAtr);
+    EXPECT_EQ(2, s.r->rules.Sufno);
   }
 }
 
@@ -111,14 +114,14 @@ TEST(FindInDictionary, PartMismatchPassesTheHit) {
   s.run();
   EXPECT_TRUE(s.found);
   EXPECT_EQ((Words{"boxes", "BOXES", "box", "box"}), s.dict.tried);
-  EXPECT_EQ(2, s.r->Sufno);
+  EXPECT_EQ(2, s.r->rules.Sufno);
 
   // Without the part test the first rule stands.
   Search any(rules, "boxes", 1, 2);
   any.dict.entries["box"] = {"n", "M"};
   any.run();
   EXPECT_EQ((Words{"boxes", "BOXES", "box"}), any.dict.tried);
-  EXPECT_EQ(1, any.r->Sufno);
+  EXPECT_EQ(1, any.r->rules.Sufno);
 }
 
 TEST(FindInDictionary, PartMismatchOnACombinedForm) {
@@ -130,8 +133,8 @@ TEST(FindInDictionary, PartMismatchOnACombinedForm) {
   s.run();
   EXPECT_TRUE(s.found);
   EXPECT_EQ((Words{"unlocks", "UNLOCKS", "unlock", "lock", "locks"}), s.dict.tried);
-  EXPECT_EQ(1, s.r->OrgAtr);
-  EXPECT_EQ(4, s.r->Sufno);
+  EXPECT_EQ(1, s.r->rules.OrgAtr);
+  EXPECT_EQ(4, s.r->rules.Sufno);
 }
 
 // The last suffix rule of the table is a suffix rule too: prefixes are
@@ -142,7 +145,7 @@ TEST(FindInDictionary, LastSuffixRuleTakesPrefixes) {
   s.run();
   EXPECT_TRUE(s.found);
   EXPECT_EQ((Words{"unlocks", "UNLOCKS", "unlock", "lock"}), s.dict.tried);
-  EXPECT_EQ(3, s.r->OrgAtr);
+  EXPECT_EQ(3, s.r->rules.OrgAtr);
 }
 
 TEST(FindInDictionary, CaseAfterAResetIsLowerCase) {
@@ -163,11 +166,11 @@ TEST(FindInDictionary, NoRulesOnlyTheCaseStep) {
 
 TEST(FindInDictionary, DoubleByteWordIsLookedUpOnce) {
   Search s(kUnlockRules, "\x8c\xea", 2, 0);
-  s.r->Sufno = 7;  // left alone
+  s.r->rules.Sufno = 7;  // left alone
   s.run();
   EXPECT_FALSE(s.found);
   EXPECT_EQ((Words{"\x8c\xea"}), s.dict.tried);
-  EXPECT_EQ(7, s.r->Sufno);
+  EXPECT_EQ(7, s.r->rules.Sufno);
 }
 
 // A second dictionary starts again from the captured word.

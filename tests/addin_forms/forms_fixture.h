@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "addin/forms/read_syn.h"
-#include "addin/run.h"
+#include "addin/state/run.h"
 
 namespace forms_test {
 
@@ -23,19 +23,19 @@ inline void read_rules(addin::Run& r, const std::string& bytes) {
   ASSERT_NE(fp, nullptr);
   std::fwrite(bytes.data(), 1, bytes.size(), fp);
   std::rewind(fp);
-  addin::forms::ReadSyn(fp, r);
+  addin::forms::ReadSyn(fp, r.rules);
   std::fclose(fp);
 }
 
 // Sets the captured word; class as capture would give it for ASCII words.
 inline void capture(addin::Run& r, const std::string& word, int char_atr) {
-  std::memcpy(r.oldstr.data(), word.data(), word.size());
-  r.oldstr[word.size()] = '\0';
-  r.oldsize = static_cast<int>(word.size());
-  r.oldCharAtr = char_atr;
-  r.str = r.oldstr;
-  r.size = r.oldsize;
-  r.CharAtr = char_atr;
+  std::memcpy(r.cap.oldstr.data(), word.data(), word.size());
+  r.cap.oldstr[word.size()] = '\0';
+  r.cap.oldsize = static_cast<int>(word.size());
+  r.cap.oldCharAtr = char_atr;
+  r.cap.str = r.cap.oldstr;
+  r.cap.size = r.cap.oldsize;
+  r.cap.CharAtr = char_atr;
 }
 
 struct Entry {
@@ -48,14 +48,14 @@ struct FakeDict {
   std::map<std::string, Entry> entries;
   std::vector<std::string> tried;
 
-  bool operator()(addin::Run& r) {
-    EXPECT_EQ(std::strlen(r.str.data()), static_cast<size_t>(r.size));
-    const std::string word(r.str.data(), static_cast<size_t>(r.size));
+  bool operator()(const addin::Capture& cap, addin::Dictionary& dic) {
+    EXPECT_EQ(std::strlen(cap.str.data()), static_cast<size_t>(cap.size));
+    const std::string word(cap.str.data(), static_cast<size_t>(cap.size));
     tried.push_back(word);
     const auto it = entries.find(word);
     if (it == entries.end()) return false;
-    std::snprintf(r.str_op.data(), r.str_op.size(), "%s", it->second.part.c_str());
-    std::snprintf(r.str_m.data(), r.str_m.size(), "%s\r\n", it->second.meaning.c_str());
+    std::snprintf(dic.str_op.data(), dic.str_op.size(), "%s", it->second.part.c_str());
+    std::snprintf(dic.str_m.data(), dic.str_m.size(), "%s\r\n", it->second.meaning.c_str());
     return true;
   }
 };

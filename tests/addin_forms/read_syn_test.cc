@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "addin/forms/syn_info.h"
+#include "addin/state/syn_info.h"
 #include "tests/addin_forms/forms_fixture.h"
 #include "tests/support/scratch.h"
 
 namespace {
 
-using addin::forms::SynInfo;
+using addin::SynInfo;
 using Fields = std::array<std::string, 6>;
 
 Fields fields_of(const SynInfo& s) {
@@ -61,9 +61,9 @@ TEST(ReadSyn, LinesOfEveryKind) {
     SCOPED_TRACE(c.name);
     auto r = forms_test::make_run();
     forms_test::read_rules(*r, c.file);
-    EXPECT_EQ(c.preno, r->Preno);
-    for (size_t i = 0; i < c.records.size(); ++i) EXPECT_EQ(c.records[i], fields_of(r->SYNINFO[i]));
-    EXPECT_EQ(Fields{}, fields_of(r->SYNINFO[c.records.size()]));
+    EXPECT_EQ(c.preno, r->rules.Preno);
+    for (size_t i = 0; i < c.records.size(); ++i) EXPECT_EQ(c.records[i], fields_of(r->rules.SYNINFO[i]));
+    EXPECT_EQ(Fields{}, fields_of(r->rules.SYNINFO[c.records.size()]));
   }
 }
 
@@ -72,8 +72,8 @@ TEST(ReadSyn, StopsWhenTheTableIsFull) {
   for (int i = 0; i < 301; ++i) file += "s\tv\ts\t_\t(" + std::to_string(i) + ")\tv\r\n";
   auto r = forms_test::make_run();
   forms_test::read_rules(*r, file);
-  EXPECT_EQ(300, r->Preno);
-  EXPECT_STREQ("(299)", r->SYNINFO[299].pMean.data());
+  EXPECT_EQ(300, r->rules.Preno);
+  EXPECT_STREQ("(299)", r->rules.SYNINFO[299].pMean.data());
 }
 
 TEST(ReadSyn, OverlongLineIsReadInPieces) {
@@ -81,10 +81,10 @@ TEST(ReadSyn, OverlongLineIsReadInPieces) {
   const std::string first = "s\tv\ts\t_\t" + std::string(79 - 8, 'x');
   auto r = forms_test::make_run();
   forms_test::read_rules(*r, first + "\tv\r\ns\tv\ting\t_\t(ing)\tn\r\n");
-  EXPECT_EQ(2, r->Preno);
-  EXPECT_EQ((Fields{"s", "v", "s", "", "", ""}), fields_of(r->SYNINFO[0]));
-  EXPECT_EQ((Fields{"", "v", "", "", "", ""}), fields_of(r->SYNINFO[1]));
-  EXPECT_EQ((Fields{"s", "v", "ing", "", "(ing)", "n"}), fields_of(r->SYNINFO[2]));
+  EXPECT_EQ(2, r->rules.Preno);
+  EXPECT_EQ((Fields{"s", "v", "s", "", "", ""}), fields_of(r->rules.SYNINFO[0]));
+  EXPECT_EQ((Fields{"", "v", "", "", "", ""}), fields_of(r->rules.SYNINFO[1]));
+  EXPECT_EQ((Fields{"s", "v", "ing", "", "(ing)", "n"}), fields_of(r->rules.SYNINFO[2]));
 }
 
 }  // namespace

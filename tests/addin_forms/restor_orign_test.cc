@@ -61,13 +61,13 @@ TEST(RestorOrign, AppliesTheFirstMatchingRuleFromSufno) {
     auto r = forms_test::make_run();
     forms_test::read_rules(*r, kRules);
     forms_test::capture(*r, c.word, 1);
-    r->Sufno = c.sufno;
-    r->OrgAtr = c.org;
-    const unsigned size = RestorOrign(*r);
-    EXPECT_EQ(c.result, std::string(r->str.data()));
+    r->rules.Sufno = c.sufno;
+    r->rules.OrgAtr = c.org;
+    const unsigned size = RestorOrign(r->cap, r->rules);
+    EXPECT_EQ(c.result, std::string(r->cap.str.data()));
     EXPECT_EQ(c.result.size(), size);
-    EXPECT_EQ(c.new_sufno, r->Sufno);
-    EXPECT_EQ(c.new_org, r->OrgAtr);
+    EXPECT_EQ(c.new_sufno, r->rules.Sufno);
+    EXPECT_EQ(c.new_org, r->rules.OrgAtr);
   }
 }
 
@@ -77,8 +77,8 @@ TEST(RestorOrign, FullTableEndsLikeTheEndOfRules) {
   for (int i = 0; i < 300; ++i) file += "s\tv\tzz\t_\t(z)\r\n";
   forms_test::read_rules(*r, file);
   forms_test::capture(*r, "lock", 1);
-  EXPECT_EQ(4u, RestorOrign(*r));
-  EXPECT_EQ(5, r->OrgAtr);
+  EXPECT_EQ(4u, RestorOrign(r->cap, r->rules));
+  EXPECT_EQ(5, r->rules.OrgAtr);
 }
 
 // A candidate must fit a word buffer: 240 bytes or more is no match.
@@ -95,8 +95,8 @@ TEST(RestorOrign, TooLongReplacementDoesNotMatch) {
     auto r = forms_test::make_run();
     forms_test::read_rules(*r, "s\tv\ts\txy\t(a)\r\ns\tv\ts\t_\t(b)\r\n");
     forms_test::capture(*r, std::string(c.word_size - 1, 'a') + "s", 1);
-    EXPECT_EQ(c.expected.size(), RestorOrign(*r));
-    EXPECT_EQ(c.expected, std::string(r->str.data()));
+    EXPECT_EQ(c.expected.size(), RestorOrign(r->cap, r->rules));
+    EXPECT_EQ(c.expected, std::string(r->cap.str.data()));
   }
 }
 

@@ -18,15 +18,15 @@ struct Split {
   int count = 0;
 
   explicit Split(const std::string& disp) {
-    std::snprintf(r->str_disp.data(), r->str_disp.size(), "%s", disp.c_str());
-    count = GetTword(*r);
+    std::snprintf(r->out.str_disp.data(), r->out.str_disp.size(), "%s", disp.c_str());
+    count = GetTword(r->out);
   }
   Words words() const {
     Words w;
-    for (int i = 0; i < count; ++i) w.push_back(r->str_tword[static_cast<size_t>(i)].data());
+    for (int i = 0; i < count; ++i) w.push_back(r->out.str_tword[static_cast<size_t>(i)].data());
     return w;
   }
-  int width() const { return static_cast<unsigned char>(r->MaxTw[0]); }
+  int width() const { return static_cast<unsigned char>(r->out.MaxTw[0]); }
 };
 
 TEST(GetTword, WordsWidthsAndDuplicates) {
@@ -55,7 +55,7 @@ TEST(GetTword, WordsWidthsAndDuplicates) {
     EXPECT_EQ(c.words, s.words());
     EXPECT_EQ(static_cast<int>(c.words.size()), s.count);
     EXPECT_EQ(c.width, s.width());
-    EXPECT_EQ('\0', s.r->MaxTw[1]);
+    EXPECT_EQ('\0', s.r->out.MaxTw[1]);
     EXPECT_TRUE(s.host.msgs().empty());
   }
 }

@@ -33,15 +33,15 @@ std::string translate(const std::string& rules, const std::vector<std::string>& 
   auto r = forms_test::make_run();
   std::snprintf(r->cfg.str_pas.data(), r->cfg.str_pas.size(), "%s/", dir.path().c_str());
   std::snprintf(r->cfg.str_d[0].data(), r->cfg.str_d[0].size(), "en");
-  r->StrPart[0][0] = '1';
+  r->cfg.StrPart[0][0] = '1';
   forms_test::read_rules(*r, rules);
   forms_test::capture(*r, word, char_atr);
-  r->Dic = 1;
-  addin::dict::open_dictionary(*r);
-  const bool found = addin::forms::find_in_dictionary(*r, addin::dict::lookup_candidate);
-  if (found) addin::forms::assemble_meaning(*r);
-  addin::dict::close_dictionary(*r);
-  return found ? std::string(r->str_disp.data()) : "-";
+  r->dic.Dic = 1;
+  addin::dict::open_dictionary(r->cfg, r->cap, r->dic);
+  const bool found = addin::forms::find_in_dictionary(r->cap, r->rules, r->dic, addin::dict::lookup_candidate);
+  if (found) addin::forms::assemble_meaning(r->cfg, r->rules, r->dic, r->out);
+  addin::dict::close_dictionary(r->dic);
+  return found ? std::string(r->out.str_disp.data()) : "-";
 }
 
 TEST(WithIndex, UnlocksGivesLockWithBothNotes) {

@@ -4,7 +4,7 @@
 
 #include "addin/capture.h"
 #include "addin/output.h"
-#include "addin/run.h"
+#include "addin/state/run.h"
 #include "tests/fuzz/fuzz_host.h"
 
 // Input: cursor x (u16), edit start (u16), line number (u16), then the line.
@@ -16,15 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   h.block_info.nLineNo = in.u16();
   h.line.assign(in.rest());
   static addin::Run r;
-  addin::capture_word(r);
-  if (r.size < 0 || r.size >= addin::kWordSize) __builtin_trap();
-  if (r.str[static_cast<size_t>(r.size)] != '\0') __builtin_trap();
-  if (r.csrX >= r.str_d.size()) __builtin_trap();
-  if (r.pw > static_cast<int>(r.csrX) + 1) __builtin_trap();
+  addin::capture_word(r.cap);
+  if (r.cap.size < 0 || r.cap.size >= addin::kWordSize) __builtin_trap();
+  if (r.cap.str[static_cast<size_t>(r.cap.size)] != '\0') __builtin_trap();
+  if (r.cap.csrX >= r.cap.str_d.size()) __builtin_trap();
+  if (r.cap.pw > static_cast<int>(r.cap.csrX) + 1) __builtin_trap();
   // The word stands in the line where the output will write after it.
-  const int begin = static_cast<int>(r.csrX) - r.pw;
-  if (r.size > 0 && (begin < 0 || std::memcmp(r.str_d.data() + begin, r.str.data(), r.size) != 0))
+  const int begin = static_cast<int>(r.cap.csrX) - r.cap.pw;
+  if (r.cap.size > 0 && (begin < 0 || std::memcmp(r.cap.str_d.data() + begin, r.cap.str.data(), r.cap.size) != 0))
     __builtin_trap();
-  (void)addin::insertion_column(r);
+  (void)addin::insertion_column(r.cap);
   return 0;
 }

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "addin/config.h"
-#include "addin/run.h"
+#include "addin/state/run.h"
 #include "tests/fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -10,15 +10,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::write_file(fuzz::scratch_file("MIRKA.CFG"), {reinterpret_cast<const char*>(data), size});
   static addin::Run r;
   r.cfg = {};
-  r.fp_cfg = r.fp_d = r.fp_x = r.fp_s = nullptr;
+  r.cfg.fp_cfg = r.dic.fp_d = r.dic.fp_x = r.rules.fp_s = nullptr;
   try {
-    addin::GetPass(r, 1);
+    addin::GetPass(r.cfg, 1);
   } catch (const addin::RunEnd&) {
   }
   // Every field the reader filled is a terminated text within its buffer.
   if (strnlen(r.cfg.str_pas.data(), r.cfg.str_pas.size()) > 67) __builtin_trap();
   for (const auto& d : r.cfg.str_d)
     if (strnlen(d.data(), d.size()) == d.size()) __builtin_trap();
-  if (r.fp_cfg) __builtin_trap();  // the file is closed on every way out
+  if (r.cfg.fp_cfg) __builtin_trap();  // the file is closed on every way out
   return 0;
 }

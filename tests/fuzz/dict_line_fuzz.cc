@@ -7,7 +7,7 @@
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_format.h"
 #include "addin/dict/lookup.h"
-#include "addin/run.h"
+#include "addin/state/run.h"
 #include "tests/fuzz/fuzz_host.h"
 
 namespace {
@@ -50,31 +50,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int head = 0;
   const auto kind = addin::dict::scan_headword(reinterpret_cast<const unsigned char*>(line.data()),
                                                line.size(), head);
-  r.str.fill('\0');
+  r.cap.str.fill('\0');
   // The candidate is the line's own headword, or its first bytes.
   size_t n = kind == addin::dict::Headword::kFound && !(mode & 0x80) ? head : (mode & 0x3F);
   if (n > line.size()) n = line.size();
   if (n > addin::kWordSize - 1) n = addin::kWordSize - 1;
-  std::memcpy(r.str.data(), line.data(), n);
-  r.size = static_cast<int>(n);
-  r.Part = mode & 0x40 ? 1 : 0;
-  r.ModSize = kM;
-  addin::dict::StrConv(r.str.data(), r.str_conv);
-  const uint32_t hs = addin::dict::hash(r.str_conv, r.size, kM);
+  std::memcpy(r.cap.str.data(), line.data(), n);
+  r.cap.size = static_cast<int>(n);
+  r.dic.Part = mode & 0x40 ? 1 : 0;
+  r.dic.ModSize = kM;
+  addin::dict::StrConv(r.cap.str.data(), r.dic.str_conv);
+  const uint32_t hs = addin::dict::hash(r.dic.str_conv, r.cap.size, kM);
 
   const std::string dic = fuzz::scratch_file("d.dic"), idx = fuzz::scratch_file("d.idx");
   fuzz::write_file(dic, line);
   fuzz::write_file(idx, index_with(hs, 0));
-  r.fp_d = std::fopen(dic.c_str(), "rb");
-  r.fp_x = std::fopen(idx.c_str(), "rb");
+  r.dic.fp_d = std::fopen(dic.c_str(), "rb");
+  r.dic.fp_x = std::fopen(idx.c_str(), "rb");
   try {
-    if (addin::dict::lookup_candidate(r)) {
-      if (strnlen(r.str_m.data(), r.str_m.size()) == r.str_m.size()) __builtin_trap();
-      if (strnlen(r.str_op.data(), r.str_op.size()) == r.str_op.size()) __builtin_trap();
-      if (std::strcmp(r.str_e.data(), r.str.data()) != 0) __builtin_trap();
+    if (addin::dict::lookup_candidate(r.cap, r.dic)) {
+      if (strnlen(r.dic.str_m.data(), r.dic.str_m.size()) == r.dic.str_m.size()) __builtin_trap();
+      if (strnlen(r.dic.str_op.data(), r.dic.str_op.size()) == r.dic.str_op.size()) __builtin_trap();
+      if (std::strcmp(r.dic.str_e.data(), r.cap.str.data()) != 0) __builtin_trap();
     }
     addin::myfclose(r);
   } catch (const addin::RunEnd&) {
+    addin::close_files(r);
   }
   return 0;
 }

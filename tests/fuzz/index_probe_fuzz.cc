@@ -6,7 +6,7 @@
 #include "addin/dict/index_format.h"
 #include "addin/dict/lookup.h"
 #include "addin/dict/open_dictionary.h"
-#include "addin/run.h"
+#include "addin/state/run.h"
 #include "tests/fuzz/fuzz_host.h"
 
 namespace {
@@ -53,22 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string prefix = fuzz::scratch() + "/";
   std::memcpy(r.cfg.str_pas.data(), prefix.data(), prefix.size());
   r.cfg.str_d[0] = {'d', '\0'};
-  r.StrPart[0] = {static_cast<char>(flags & 4 ? '1' : '0'), '\0'};
-  r.phrase = false;
-  r.Dic = 1;
-  r.str.fill('\0');
+  r.cfg.StrPart[0] = {static_cast<char>(flags & 4 ? '1' : '0'), '\0'};
+  r.cap.phrase = false;
+  r.dic.Dic = 1;
+  r.cap.str.fill('\0');
   const size_t n = word.size() < addin::kWordSize - 1 ? word.size() : addin::kWordSize - 1;
-  std::memcpy(r.str.data(), word.data(), n);
-  r.size = static_cast<int>(n);
+  std::memcpy(r.cap.str.data(), word.data(), n);
+  r.cap.size = static_cast<int>(n);
   try {
-    addin::dict::open_dictionary(r);
-    if (addin::dict::lookup_candidate(r)) {
-      if (strnlen(r.str_m.data(), r.str_m.size()) == r.str_m.size()) __builtin_trap();
-      if (std::strcmp(r.str_e.data(), r.str.data()) != 0) __builtin_trap();
+    addin::dict::open_dictionary(r.cfg, r.cap, r.dic);
+    if (addin::dict::lookup_candidate(r.cap, r.dic)) {
+      if (strnlen(r.dic.str_m.data(), r.dic.str_m.size()) == r.dic.str_m.size()) __builtin_trap();
+      if (std::strcmp(r.dic.str_e.data(), r.cap.str.data()) != 0) __builtin_trap();
     }
     addin::myfclose(r);
   } catch (const addin::RunEnd&) {
+    addin::close_files(r);  // as the add-in does where the run ends
   }
-  if (r.fp_d || r.fp_x) __builtin_trap();
+  if (r.dic.fp_d || r.dic.fp_x) __builtin_trap();
   return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "addin/forms/assemble_meaning.h"
 #include "addin/forms/tword.h"
-#include "addin/run.h"
+#include "addin/state/run.h"
 #include "tests/fuzz/fuzz_host.h"
 
 namespace {
@@ -24,39 +24,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   static addin::Run r;
   const uint8_t state = in.byte();
-  r.OrgAtr = state % 6;
-  r.AddMod = state & 0x08 ? 1 : 0;
-  r.Dic = 1 + (state >> 4) % 7;
+  r.rules.OrgAtr = state % 6;
+  r.dic.AddMod = state & 0x08 ? 1 : 0;
+  r.dic.Dic = 1 + (state >> 4) % 7;
   r.cfg.str_cmt[0] = state & 0x80 ? '0' : '1';
-  r.Sufno = static_cast<int8_t>(in.byte());
-  r.oldSufno = static_cast<int8_t>(in.byte());
-  r.SYNINFO = {};
+  r.rules.Sufno = static_cast<int8_t>(in.byte());
+  r.rules.oldSufno = static_cast<int8_t>(in.byte());
+  r.rules.SYNINFO = {};
   for (size_t k = 0; k < 4; ++k) {
-    auto& s = r.SYNINFO[k];
+    auto& s = r.rules.SYNINFO[k];
     fill(s.pSufPre, in.byte() & 1 ? "p" : "s");
     fill(s.pMean, in.piece());
   }
-  fill(r.str_disp, in.piece(true));
-  fill(r.str_m, in.rest());
+  fill(r.out.str_disp, in.piece(true));
+  fill(r.dic.str_m, in.rest());
 
-  addin::forms::assemble_meaning(r);
-  if (strnlen(r.str_disp.data(), r.str_disp.size()) == r.str_disp.size()) __builtin_trap();
-  if (strnlen(r.str_j.data(), r.str_j.size()) == r.str_j.size()) __builtin_trap();
+  addin::forms::assemble_meaning(r.cfg, r.rules, r.dic, r.out);
+  if (strnlen(r.out.str_disp.data(), r.out.str_disp.size()) == r.out.str_disp.size()) __builtin_trap();
+  if (strnlen(r.out.str_j.data(), r.out.str_j.size()) == r.out.str_j.size()) __builtin_trap();
 
   // As the choice prepares it: the last word ended with ','.
-  for (auto& slot : r.str_tword) slot.fill('\0');
-  r.MaxTw.fill('\0');
-  const size_t n = strnlen(r.str_disp.data(), addin::kDispSize);
+  for (auto& slot : r.out.str_tword) slot.fill('\0');
+  r.out.MaxTw.fill('\0');
+  const size_t n = strnlen(r.out.str_disp.data(), addin::kDispSize);
   if (n + 1 < static_cast<size_t>(addin::kDispSize)) {
-    r.str_disp[n] = ',';
-    r.str_disp[n + 1] = '\0';
+    r.out.str_disp[n] = ',';
+    r.out.str_disp[n + 1] = '\0';
   }
-  const int words = addin::forms::GetTword(r);
+  const int words = addin::forms::GetTword(r.out);
   if (words < 0 || words > addin::kTwordSlots) __builtin_trap();
   for (int w = 0; w < words; ++w) {
-    const auto& t = r.str_tword[static_cast<size_t>(w)];
+    const auto& t = r.out.str_tword[static_cast<size_t>(w)];
     if (strnlen(t.data(), t.size()) == t.size()) __builtin_trap();
-    if (strnlen(t.data(), t.size()) > static_cast<unsigned char>(r.MaxTw[0])) __builtin_trap();
+    if (strnlen(t.data(), t.size()) > static_cast<unsigned char>(r.out.MaxTw[0])) __builtin_trap();
   }
   return 0;
 }

@@ -2,7 +2,7 @@
 #pragma once
 #include <array>
 
-namespace addin::forms {
+namespace addin {
 
 // A rules line is read in pieces of at most 79 bytes, so the kind, which is
 // compared whole and never cut, fits in 80.
@@ -30,4 +30,4 @@ inline bool is_prefix_rule(const SynInfo& s) {
 // An empty kind ends the rules.
 inline bool ends_rules(const SynInfo& s) { return s.pSufPre[0] == '\0'; }
 
-}  // namespace addin::forms
+}  // namespace addin

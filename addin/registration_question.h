@@ -1,0 +1,12 @@
+// The question after a word that no dictionary holds.
+#pragma once
+#include "addin/state/capture.h"
+#include "addin/state/dictionary.h"
+
+namespace addin {
+
+// Asks " Register ? " and registers the captured word into the dictionary
+// searched last; ends the run.
+[[noreturn]] void ask_registration(const Capture& cap, Dictionary& dic);
+
+}  // namespace addin

@@ -1,0 +1,15 @@
+// Choosing one translation word from a menu or on the message line.
+#pragma once
+#include "addin/state/capture.h"
+#include "addin/state/output.h"
+#include "addin/state/settings.h"
+
+namespace addin {
+
+// Select '2': the pop-up menu of translation words; ends the run.
+[[noreturn]] void choose_from_menu(const Settings& cfg, Capture& cap, Output& out);
+// Select '3': the translation words one at a time on the message line;
+// ends the run.
+[[noreturn]] void choose_on_message_line(const Settings& cfg, Capture& cap, Output& out);
+
+}  // namespace addin

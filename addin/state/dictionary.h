@@ -1,0 +1,32 @@
+// The chain of dictionaries and the one open with its index: the files,
+// the table size, what the probes read, and the parts of a hit.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+#include "addin/state/limits.h"
+#include "addin/state/scanned_slots.h"
+
+namespace addin {
+
+struct Dictionary {
+  int Dic = 1;
+  int AddMod = 0;
+  int SeekNo = 0;
+  int Part = 0;
+  Name f_dic{};
+  Name f_inx{};
+  std::FILE* fp_d = nullptr;   // dictionary
+  std::FILE* fp_x = nullptr;   // index
+  uint32_t WordSize = 0;
+  uint32_t ModSize = 0;
+  ScannedSlots scanned;        // what this run's probes read of the open index
+  Line str_d{};                // the dictionary line at a slot, or a record typed
+  Word str_e{};                // headword at a slot
+  Word str_conv{};             // candidate after StrConv
+  std::array<char, 6> str_op{};  // part code of a hit
+  Line str_m{};                // meaning of a hit
+};
+
+}  // namespace addin

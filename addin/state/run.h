@@ -1,0 +1,28 @@
+// The state of one add-in run, by phase. Each step takes only the parts
+// it reads or writes. Buffer sizes are the system's limits; every copy
+// into them is bounded.
+#pragma once
+#include "addin/state/capture.h"
+#include "addin/state/dictionary.h"
+#include "addin/state/output.h"
+#include "addin/state/rules.h"
+#include "addin/state/run_end.h"
+#include "addin/state/settings.h"
+
+namespace addin {
+
+struct Run {
+  Settings cfg;
+  Capture cap;
+  Rules rules;
+  Dictionary dic;
+  Output out;
+};
+
+// Closes the dictionary stream, then the index stream, then anything else
+// still open.
+void close_files(Run& r);
+// close_files, then ends the run.
+[[noreturn]] void myfclose(Run& r);
+
+}  // namespace addin
