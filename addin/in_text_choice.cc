@@ -3,6 +3,7 @@
 // Enter and Esc, and the list removed again.
 #include "addin/in_text_choice.h"
 
+#include <array>
 #include <cstring>
 
 #include "addin/host/function_codes.h"
@@ -59,8 +60,40 @@ uint16_t list_line(const Capture& cap) { return static_cast<uint16_t>(cap.csrY +
 
 bool tdel(const Settings& cfg) { return cfg.str_tdel[0] == '1'; }
 
+// One byte expected at an offset from the cursor.
+struct ByteAt {
+  int offset;
+  char byte;
+};
+
+// Whether the list line holds these bytes around the cursor, looked at in
+// the order given (nearest first) and no further than the first that
+// differs; the cursor ends where it was.
+template <size_t N>
+bool holds(const std::array<ByteAt, N>& bytes) {
+  int at = 0;
+  auto go = [&at](int to) {
+    if (to < at) left(static_cast<uint16_t>(at - to));
+    if (to > at) right(static_cast<uint16_t>(to - at));
+    at = to;
+  };
+  bool same = true;
+  for (const ByteAt& b : bytes) {
+    go(b.offset);
+    same = Adi_GetC() == static_cast<unsigned char>(b.byte);
+    if (!same) break;
+  }
+  go(0);
+  return same;
+}
+
+// " || ", the separator between two dictionaries' meanings, seen from its
+// first bar and from its second. Any other '|' is a byte of a word.
+constexpr std::array<ByteAt, 3> kFromFirstBar = {{{1, '|'}, {-1, ' '}, {2, ' '}}};
+constexpr std::array<ByteAt, 3> kFromSecondBar = {{{-1, '|'}, {1, ' '}, {-2, ' '}}};
+
 // Moves right over one translation word of the list line. Stops on the ','
-// after it, on the blank before " ;" or " ||", on a ';' right after it, or
+// after it, on the blank before " ;" or " || ", on a ';' right after it, or
 // at the end of the list line: the cursor never walks onto the rule line.
 void WordR(const char* str_disp) {
   const size_t steps = strnlen(str_disp, kDispSize);
@@ -73,10 +106,9 @@ void WordR(const char* str_disp) {
       if (Adi_GetC() != ' ') right(1);
       return;
     }
-    if (c == '|') {
+    if (c == '|' && holds(kFromFirstBar)) {
       left(1);
-      if (Adi_GetC() < 0x80) return;
-      right(1);  // the '|' was the trail byte of a double-byte character
+      return;
     }
   }
 }
@@ -93,13 +125,9 @@ void WordL(const char* str_disp) {
       if (Adi_GetC() != ' ') left(1);
       break;
     }
-    if (c == '|') {
-      left(1);
-      if (Adi_GetC() == '|') {
-        right(2);
-        break;
-      }
+    if (c == '|' && holds(kFromSecondBar)) {
       right(1);
+      break;
     }
   }
   right(1);

@@ -14,8 +14,10 @@ namespace {
 constexpr int kMinWidth = 2;
 // "To Many Tword !  Express only No.1～No.20"
 constexpr char kMsgTooManyWords[] = "To Many Tword !  Express only No.1\x81\x60No.20";
-// " || " after the "|" that is met first.
-constexpr size_t kSeparatorRest = 2;
+// What the assembly puts between the meanings of two dictionaries. A "|"
+// anywhere else is a byte of the word.
+constexpr char kSeparator[] = " || ";
+constexpr size_t kSeparatorLen = sizeof kSeparator - 1;
 
 }  // namespace
 
@@ -48,10 +50,11 @@ int GetTword(Output& out) {
     if (t[k] == ',') {
       end_word(k);
       start = k + 1;
-    } else if (t[k] == '|' && (k == 0 || static_cast<unsigned char>(t[k - 1]) < 0x80)) {
-      // The blank before the bars is no part of the word.
-      end_word(k > start ? k - 1 : k);
-      k = k + kSeparatorRest < len ? k + kSeparatorRest : len;
+    } else if (len - k >= kSeparatorLen && std::memcmp(t + k, kSeparator, kSeparatorLen) == 0) {
+      // A blank is never the second byte of a character, so this is the
+      // separator wherever it stands.
+      end_word(k);
+      k += kSeparatorLen - 1;
       start = k + 1;
     }
   }

@@ -35,7 +35,8 @@ TEST(GetTword, WordsWidthsAndDuplicates) {
     Words words;
     int width;
   };
-  const std::string po = testing_support::sjis("ポ");  // its second byte is '|'
+  using testing_support::sjis;
+  const std::string po = sjis("ポ");  // its second byte is '|'
   const std::vector<Case> cases = {
       {"M1,M2,", {"M1", "M2"}, 2},
       {"a,b,", {"a", "b"}, 2},
@@ -44,7 +45,11 @@ TEST(GetTword, WordsWidthsAndDuplicates) {
       {"M1,M1,M2,M1,", {"M1", "M2"}, 2},
       {"abc, abc,", {"abc", " abc"}, 4},
       {"M1,,,", {"M1", ""}, 2},
-      {"ab|cde,", {"a", "e"}, 2},
+      {"ab|cde,", {"ab|cde"}, 6},
+      {sjis("ロック|鍵,"), {sjis("ロック|鍵")}, 9},  // ク is 83h 4Eh
+      {"a||b,a | b,|,", {"a||b", "a | b", "|"}, 5},
+      {sjis("a|b || ロック|鍵,M2 || ") + po + ",", {"a|b", sjis("ロック|鍵"), "M2", po}, 9},
+      {" || x,", {"", "x"}, 2},
       {po + "," + po + " || x,", {po, "x"}, 2},
       {std::string(80, 'w') + ",", {std::string(74, 'w')}, 74},
       {"", {}, 2},

@@ -239,6 +239,44 @@ TEST(InTextChoice, DoubleAndSingleByteWordsAreMarkedWhole) {
   }
 }
 
+// A "|" inside a meaning is a byte of its word in every way of choosing;
+// only " || " between the dictionaries ends a word.
+TEST(Choice, SingleBarStaysInItsWord) {
+  const std::string lock = sjis("ロック|鍵");  // ク is 83h 4Eh
+  const std::string d1 = "apple " + lock + ",ab|cd\r\n";
+  struct Case {
+    const char* select;
+    std::vector<std::string> input;
+    std::string word;
+  };
+  const Case cases[] = {
+      {"1", keys({"0d"}), lock},
+      {"1", keys({"20", "0d"}), "ab|cd"},
+      {"1", keys({"20", "20", "0d"}), "M3"},  // over " || "
+      {"1", keys({"08", "08", "0d"}), "M3"},
+      {"1", keys({"08", "08", "08", "0d"}), "ab|cd"},  // back over " || "
+      {"1", keys({"20", "20", "08", "08", "0d"}), "ab|cd"},
+      {"2", {"menu 1"}, lock},
+      {"2", {"menu 2"}, "ab|cd"},
+      {"2", {"menu 3"}, "M3"},
+      {"3", keys({"20", "0d"}), "ab|cd"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.settings = std::string("Select=") + c.select + "\r\nTdel=1\r\n";
+    f.d1 = d1;
+    f.input = c.input;
+    const SessionResult r = run(f);
+    SCOPED_TRACE(std::string("Select ") + c.select + " " + testing::PrintToString(c.input));
+    expect_clean(r);
+    EXPECT_EQ("apple( " + c.word + " ) pie\r\n" + kAfterWord, r.text);
+    if (*c.select == '2') {
+      EXPECT_EQ((std::vector<std::string>{" A| " + lock + " ", " B| ab|cd     ", " C| M3        "}),
+                logged(r, "item "));
+    }
+  }
+}
+
 // ---- Select 2: the menu ----
 
 TEST(MenuChoice, ItemsOfOneLengthAndTheChosenWord) {
