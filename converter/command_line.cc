@@ -3,8 +3,10 @@
 #include "converter/command_line.h"
 
 #include <cstring>
+#include <string>
 
 #include "converter/frame.h"
+#include "converter/printable.h"
 
 namespace converter {
 
@@ -20,8 +22,9 @@ constexpr const char* kUsage =
     "  2  Pdic one-line text form  -> VAZORA form\n"
     "  3  VAZORA form              -> Pdic standard text form\n"
     "\n"
-    "Files are Shift-JIS; line ends pass through. DESTINATION is created or\n"
-    "emptied, only once SOURCE has been opened. Exit status: 0 done, 1 failed.\n";
+    "Files are Shift-JIS; line ends pass through. SOURCE must be a regular file.\n"
+    "DESTINATION is written under a temporary name beside it and replaced only\n"
+    "when the whole conversion is written. Exit status: 0 done, 1 failed.\n";
 
 }  // namespace
 
@@ -36,24 +39,29 @@ int lexmap_command(int argc, const char* const* argv, std::FILE* out, std::FILE*
   }
   const char* m = argv[0];
   if (m[0] < '1' || m[0] > '3' || m[1] != '\0') {
-    std::fprintf(err, "lexmap: MODE must be 1, 2 or 3, not '%s'\n", m);
+    std::fprintf(err, "lexmap: MODE must be 1, 2 or 3, not '%s'\n", printable(m).c_str());
     return 1;
   }
   const FrameOutcome o = convert(static_cast<ConvMode>(m[0] - '0'), argv[1], argv[2], nullptr);
+  const std::string name = printable(o.name);
   switch (o.result) {
     case FrameResult::kDone:
       return 0;
     case FrameResult::kOpenFailed:
-      std::fprintf(err, "lexmap: cannot open %s: %s\n", o.name, std::strerror(o.error));
+      std::fprintf(err, "lexmap: cannot open %s: %s\n", name.c_str(), std::strerror(o.error));
+      return 1;
+    case FrameResult::kNotRegular:
+      std::fprintf(err, "lexmap: cannot read %s: %s, not a regular file\n", name.c_str(), o.kind);
       return 1;
     case FrameResult::kSameFile:
-      std::fprintf(err, "lexmap: %s and %s are the same file\n", argv[1], argv[2]);
+      std::fprintf(err, "lexmap: %s and %s are the same file\n", printable(argv[1]).c_str(),
+                   printable(argv[2]).c_str());
       return 1;
     case FrameResult::kReadFailed:
-      std::fprintf(err, "lexmap: cannot read %s: %s\n", o.name, std::strerror(o.error));
+      std::fprintf(err, "lexmap: cannot read %s: %s\n", name.c_str(), std::strerror(o.error));
       return 1;
     case FrameResult::kWriteFailed:
-      std::fprintf(err, "lexmap: cannot write %s: %s\n", o.name, std::strerror(o.error));
+      std::fprintf(err, "lexmap: cannot write %s: %s\n", name.c_str(), std::strerror(o.error));
       return 1;
   }
   return 1;

@@ -13,7 +13,7 @@ namespace converter {
 enum class ConvResult { kDone, kReadFailed, kWriteFailed };
 
 struct Conversion {
-  const char* source_name = "";       // names shown on the progress line
+  const char* source_name = "";       // names shown on the progress line, control bytes escaped
   const char* destination_name = "";
   std::FILE* screen = nullptr;        // progress goes here; none when null
   LineReader in;                      // the source: fp_p in modes 1 and 2, fp_t in mode 3

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "converter/frame.h"
+#include "converter/printable.h"
 
 namespace converter {
 
@@ -25,6 +26,7 @@ constexpr const char* kMenu =
 constexpr const char* kAskPdic = "\n  Enter P_Dic Pass&Name = ";
 constexpr const char* kAskKot = "\n  Enter KOT_Dic Pass&Name = ";
 constexpr const char* kCantOpen = "\n  Can't open Dictionary !";
+constexpr const char* kNotRegular = " (%s: %s, not a regular file)";
 constexpr const char* kCantRead = "\n  Can't read Dictionary ! (%s: %s)\n";
 constexpr const char* kCantWrite = "\n  Can't write Dictionary ! (%s: %s)\n";
 
@@ -136,11 +138,17 @@ int lexmap_dialogue(std::FILE* in, std::FILE* out) {
       std::fflush(out);
       std::getc(in);  // the line end left by the last answer
       return 0;
+    case FrameResult::kNotRegular:
+      std::fputs(kCantOpen, out);
+      std::fprintf(out, kNotRegular, printable(o.name).c_str(), o.kind);
+      std::fflush(out);
+      std::getc(in);
+      return 0;
     case FrameResult::kReadFailed:
-      std::fprintf(out, kCantRead, o.name, std::strerror(o.error));
+      std::fprintf(out, kCantRead, printable(o.name).c_str(), std::strerror(o.error));
       return 1;
     case FrameResult::kWriteFailed:
-      std::fprintf(out, kCantWrite, o.name, std::strerror(o.error));
+      std::fprintf(out, kCantWrite, printable(o.name).c_str(), std::strerror(o.error));
       return 1;
   }
   return 0;

@@ -1,12 +1,17 @@
 // Opening, running and closing one conversion.
 #include "converter/frame.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <string>
 
 #include "converter/conversion.h"
+#include "converter/printable.h"
+#include "converter/safe_output.h"
 
 namespace converter {
 
@@ -17,6 +22,45 @@ bool same_file(std::FILE* source, const char* destination) {
   struct stat s, d;
   if (::fstat(fileno(source), &s) != 0 || ::stat(destination, &d) != 0) return false;
   return s.st_dev == d.st_dev && s.st_ino == d.st_ino;
+}
+
+// What a file that is not a regular one is, for the refusal.
+const char* kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
+// Opens the source for reading without waiting on a FIFO's writer, and
+// refuses anything but a regular file: a directory, a FIFO or a device would
+// fail, hang or never end.
+std::FILE* open_source(const char* source, FrameOutcome& refused) {
+  const int fd = ::open(source, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    refused = {FrameResult::kOpenFailed, source, errno};
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    refused = {FrameResult::kOpenFailed, source, errno};
+    ::close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    refused = {FrameResult::kNotRegular, source, 0, kind_of(st.st_mode)};
+    ::close(fd);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* in = ::fdopen(fd, "rb");
+  if (!in) {
+    refused = {FrameResult::kOpenFailed, source, errno};
+    ::close(fd);
+  }
+  return in;
 }
 
 ConvResult run(ConvMode mode, Conversion& c) {
@@ -31,28 +75,28 @@ ConvResult run(ConvMode mode, Conversion& c) {
 }  // namespace
 
 FrameOutcome convert(ConvMode mode, const char* source, const char* destination, std::FILE* screen) {
-  std::FILE* in = std::fopen(source, "rb");
-  if (!in) return {FrameResult::kOpenFailed, source, errno};
+  FrameOutcome refused;
+  std::FILE* in = open_source(source, refused);
+  if (!in) return refused;
   if (same_file(in, destination)) {
     std::fclose(in);
     return {FrameResult::kSameFile, destination, 0};
   }
-  std::FILE* out = std::fopen(destination, "wb+");
-  if (!out) {
-    const int err = errno;
+  SafeOutput out;
+  if (const int err = open_safe_output(out, destination)) {
     std::fclose(in);
     return {FrameResult::kOpenFailed, destination, err};
   }
   // The reader and writer gather whole chunks themselves.
   std::setvbuf(in, nullptr, _IONBF, 0);
-  std::setvbuf(out, nullptr, _IONBF, 0);
 
   auto c = std::make_unique<Conversion>();
-  c->source_name = source;
-  c->destination_name = destination;
+  const std::string shown_source = printable(source), shown_destination = printable(destination);
+  c->source_name = shown_source.c_str();
+  c->destination_name = shown_destination.c_str();
   c->screen = screen;
   c->in.fp = in;
-  c->out.fp = out;
+  c->out.fp = out.fp;
 
   if (screen && mode != ConvMode::kKot2PdS) std::fputs("\x1b[>5h", screen);
   const ConvResult r = run(mode, *c);
@@ -65,8 +109,9 @@ FrameOutcome convert(ConvMode mode, const char* source, const char* destination,
   if (r == ConvResult::kReadFailed) outcome = {FrameResult::kReadFailed, source, c->in.error};
   if (r == ConvResult::kWriteFailed) outcome = {FrameResult::kWriteFailed, destination, c->out.error};
   std::fclose(in);
-  if (std::fclose(out) != 0 && outcome.result == FrameResult::kDone)
-    outcome = {FrameResult::kWriteFailed, destination, errno};
+  // Only a complete conversion replaces the destination.
+  if (outcome.result != FrameResult::kDone) return outcome;
+  if (const int err = commit_safe_output(out)) outcome = {FrameResult::kWriteFailed, destination, err};
   return outcome;
 }
 

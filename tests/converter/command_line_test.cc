@@ -1,6 +1,10 @@
 // lexmap MODE SOURCE DESTINATION: the same bytes, no screen, a status.
 #include "converter/command_line.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,7 +68,6 @@ TEST(CommandLine, FailuresExitOneWithAMessage) {
       {{"1", dir.file("missing"), dst}, "cannot open " + dir.file("missing") + ": No such file"},
       {{"1", src, dir.file("no/such/dir")}, "cannot open " + dir.file("no/such/dir")},
       {{"3", src, src}, "are the same file"},
-      {{"2", dir.path(), dir.file("out")}, "cannot read " + dir.path()},
       {{"1", src, "/dev/full"}, "cannot write /dev/full: No space left on device"},
   };
   for (const auto& c : cases) {
@@ -75,6 +78,51 @@ TEST(CommandLine, FailuresExitOneWithAMessage) {
   }
   EXPECT_EQ("keep", dir.read("dst"));
   EXPECT_EQ("a\r\nb\r\n", dir.read("src"));
+}
+
+// Anything but a regular file as the source is refused before the
+// destination is touched: a directory fails, a FIFO would wait for a writer
+// and /dev/zero would never end.
+TEST(CommandLine, SourcesThatAreNotRegularFilesAreRefused) {
+  ScratchDir dir;
+  dir.write("dst", "keep");
+  ASSERT_EQ(0, ::mkfifo(dir.file("fifo").c_str(), 0600));
+  ASSERT_EQ(0, ::mkdir(dir.file("adir").c_str(), 0700));
+  ASSERT_EQ(0, ::symlink("/dev/zero", dir.file("zero.txt").c_str()));
+  const struct {
+    std::string source, kind;
+  } cases[] = {
+      {dir.file("adir"), "a directory"},
+      {dir.file("fifo"), "a FIFO"},
+      {dir.file("zero.txt"), "a character device"},
+      {"/dev/null", "a character device"},
+  };
+  for (const auto& c : cases) {
+    for (const char* mode : {"1", "2", "3"}) {
+      const Outcome o = command({mode, c.source, dir.file("dst")});
+      EXPECT_EQ(1, o.status) << c.source;
+      EXPECT_EQ("lexmap: cannot read " + c.source + ": " + c.kind + ", not a regular file\n", o.err);
+    }
+  }
+  EXPECT_EQ("keep", dir.read("dst"));
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.path().c_str())) {
+    while (dirent* e = ::readdir(d)) names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  EXPECT_EQ(6u, names.size()) << "., .., dst, fifo, adir, zero.txt and nothing else";
+}
+
+// Control bytes of a typed name never reach the terminal as they are.
+TEST(CommandLine, NamesInMessagesHaveTheirControlBytesEscaped) {
+  ScratchDir dir;
+  const std::string name = "\x1b]0;PWNED\a\x1b[2J.txt";
+  const Outcome o = command({"1", dir.file(name), dir.file("dst")});
+  EXPECT_EQ(1, o.status);
+  EXPECT_EQ(std::string::npos, o.err.find('\x1b')) << o.err;
+  EXPECT_NE(std::string::npos, o.err.find("^[]0;PWNED^G^[[2J.txt: No such file")) << o.err;
+  const Outcome bad_mode = command({"\x1b[2J", dir.file("src"), dir.file("dst")});
+  EXPECT_EQ(std::string::npos, bad_mode.err.find('\x1b')) << bad_mode.err;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // of its screen and on the files.
 #include "converter/dialogue.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -175,6 +177,41 @@ TEST(Dialogue, RefusedFilesLeaveTheDestinationAlone) {
   }
   EXPECT_EQ("keep", dir.read("dst"));
   EXPECT_EQ("a\r\nb\r\n", dir.read("src"));
+}
+
+// A source that is not a regular file is refused with what it is; a FIFO
+// does not make the menu wait for a writer.
+TEST(Dialogue, ASourceThatIsNotARegularFileIsRefused) {
+  ScratchDir dir;
+  dir.write("dst", "keep");
+  ASSERT_EQ(0, ::mkfifo(dir.file("fifo").c_str(), 0600));
+  const struct {
+    std::string source, said;
+  } cases[] = {
+      {dir.path(), kCantOpen + " (" + dir.path() + ": a directory, not a regular file)"},
+      {dir.file("fifo"), kCantOpen + " (" + dir.file("fifo") + ": a FIFO, not a regular file)"},
+  };
+  for (const auto& c : cases) {
+    const Talk t = talk("1\n" + c.source + "\n" + dir.file("dst") + "\n");
+    EXPECT_EQ(0, t.status);
+    ASSERT_GE(t.screen.size(), c.said.size());
+    EXPECT_EQ(c.said, t.screen.substr(t.screen.size() - c.said.size()));
+  }
+  EXPECT_EQ("keep", dir.read("dst"));
+}
+
+// The typed names come back on the progress line with their control bytes
+// escaped, so a name cannot retitle the window or clear the screen.
+TEST(Dialogue, TheProgressLineEscapesControlBytesOfNames) {
+  ScratchDir dir;
+  const std::string name = "\x1b]0;PWNED\x07";
+  dir.write(name, "w\r\nm\r\n");
+  const Talk t = talk("1\n" + dir.file(name) + "\n" + dir.file("out\x1b[2J") + "\n");
+  EXPECT_EQ(0, t.status);
+  EXPECT_NE(std::string::npos,
+            t.screen.find("\x1b[23;1H" + dir.path() + "/^[]0;PWNED^G => " + dir.path() + "/out^[[2J  WordNo ="))
+      << t.screen;
+  EXPECT_EQ("w\tm\r\n", dir.read("out\x1b[2J"));
 }
 
 TEST(Dialogue, AFailedWriteIsReportedAfterTheProgressLine) {

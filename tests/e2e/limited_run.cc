@@ -41,9 +41,10 @@ Child start(const std::string& dir, const std::vector<std::string>& args, const 
     } else {
       setenv("ADI_SESSION", session.c_str(), 1);
     }
+    // As a user's shell starts them: the programs must cope with the
+    // limit themselves.
+    signal(SIGXFSZ, SIG_DFL);
     if (fsize_limit > 0) {
-      // Ignored signals stay ignored across exec.
-      signal(SIGXFSZ, SIG_IGN);
       const struct rlimit lim = {static_cast<rlim_t>(fsize_limit), static_cast<rlim_t>(fsize_limit)};
       if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(126);
     }

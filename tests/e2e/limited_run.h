@@ -1,6 +1,5 @@
 // Starting the real programs as child processes with a file-size limit
-// (writes past it fail with EFBIG: SIGXFSZ is ignored in the child), and
-// several at once.
+// (SIGXFSZ left at its default, as a shell leaves it), and several at once.
 #pragma once
 #include <sys/types.h>
 

@@ -137,6 +137,8 @@ TEST(WriteFault, ConversionThatCannotWriteFailsWithAMessage) {
     SCOPED_TRACE(std::string("mode ") + c.mode);
     ScriptedSession s;
     s.work().write("src.txt", c.source);
+    s.work().write("d1.dic", "an older dictionary\r\n");
+    const std::vector<std::string> before = names_in(s.work().path());
     const long limit = static_cast<long>(c.source.size()) / 3;
     e2e_support::Child ch = e2e_support::start(s.work().path(), {"lexmap", c.mode, "src.txt", "d1.dic"}, "", limit);
     e2e_support::Finished f = e2e_support::wait_for(ch);
@@ -144,6 +146,9 @@ TEST(WriteFault, ConversionThatCannotWriteFailsWithAMessage) {
     EXPECT_EQ(0, f.signal);
     EXPECT_NE(std::string::npos, f.err.find("lexmap: cannot write d1.dic: File too large")) << f.err;
     EXPECT_TRUE(c.source == s.work().read("src.txt"));
+    // The old destination stays whole, and no part of the new one is left.
+    EXPECT_EQ("an older dictionary\r\n", s.work().read("d1.dic"));
+    EXPECT_EQ(before, names_in(s.work().path()));
 
     ch = e2e_support::start(s.work().path(), {"lexmap", c.mode, "src.txt", "d1.dic"}, "", 0);
     f = e2e_support::wait_for(ch);
