@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "addin/host/function_codes.h"
+#include "platform/protocol/host_protocol.h"
 #include "addin/output.h"
 #include "addin/state/run_end.h"
 #include "platform/dos/console.h"
@@ -24,11 +24,10 @@ using host::Adi_SysCmd;
 constexpr const char* kRuleChar = "\x86\x44";  // one-column horizontal rule character
 constexpr uint16_t kEndOfLine = 0x0D;          // Adi_GetC at the end of a line
 
-// Key codes read from the console.
-constexpr int kKeySpace = 0x20;
-constexpr int kKeyBackspace = 0x08;
-constexpr int kKeyEnter = 0x0D;
-constexpr int kKeyEsc = 0x1B;
+using platform::dos::kKeyBackspace;
+using platform::dos::kKeyEnter;
+using platform::dos::kKeyEsc;
+using platform::dos::kKeySpace;
 
 void left(uint16_t n) { Adi_Cmd(host::kCmdCursorLeft, n); }
 void right(uint16_t n) { Adi_Cmd(host::kCmdCursorRight, n); }

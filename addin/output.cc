@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "addin/host/function_codes.h"
 #include "addin/in_text_choice.h"
 #include "addin/state/run_end.h"
+#include "platform/protocol/host_protocol.h"
 
 namespace addin {
 

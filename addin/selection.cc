@@ -30,10 +30,9 @@ constexpr int kCounterSize = 50;
 // The captured word, the counter and the shown word, whole.
 constexpr int kMessageLineSize = (kWordSize - 1) + (kCounterSize - 1) + (kTwordSize - 1) + 1;
 
-// Key codes read from the console.
-constexpr int kKeyBackspace = 0x08;
-constexpr int kKeyEnter = 0x0D;
-constexpr int kKeyEsc = 0x1B;
+using platform::dos::kKeyBackspace;
+using platform::dos::kKeyEnter;
+using platform::dos::kKeyEsc;
 
 // Empties the slots, ends the last word with ',' and splits str_disp into
 // out.Wno translation words. Ends the run when there is nothing to offer.

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "addin/host/function_codes.h"
+#include "platform/protocol/host_protocol.h"
 
 namespace addin::host {
 

@@ -1,8 +1,6 @@
 // Raising a host call through interrupt 21h.
 #include "addin/host/registers.h"
 
-#include "addin/host/function_codes.h"
-
 namespace addin::host {
 
 platform::dos::REGS ELreg;

@@ -5,10 +5,13 @@
 
 #include "platform/dos/far_ptr.h"
 #include "platform/dos/int21.h"
+#include "platform/protocol/host_protocol.h"
 
 namespace addin::host {
 
 using platform::dos::FarPtr;
+// The host layer speaks the protocol's names (kFnStat, EDITINFO, ...).
+using namespace platform::protocol;
 
 extern platform::dos::REGS ELreg;    // input and output of every host call
 extern platform::dos::SREGS ELsreg;  // ES, CS, SS, DS for the segment forms

@@ -11,6 +11,12 @@ namespace platform::dos {
 using KeyReader = int (*)();
 KeyReader set_key_reader(KeyReader reader);
 
+// Key codes a console key read gives for the keys the add-in reacts to.
+constexpr int kKeyBackspace = 0x08;
+constexpr int kKeyEnter = 0x0D;
+constexpr int kKeyEsc = 0x1B;
+constexpr int kKeySpace = 0x20;
+
 // One key from the console, without echo. Without a reader installed it
 // reads one byte of standard input (1Bh at its end).
 int getch();

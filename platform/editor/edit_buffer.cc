@@ -18,7 +18,7 @@ std::string_view line_end_bytes(LineEnd end) {
   return {};
 }
 
-EditBuffer::EditBuffer(std::string_view text) {
+EditBuffer::EditBuffer(std::string_view text, LineEnd kind_without_ends) : kind_(kind_without_ends) {
   size_t start = 0;
   bool kind_seen = false;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -111,7 +111,7 @@ uint16_t EditBuffer::char_at_cursor() const {
   const std::string& s = lines_[cursor_.line].bytes;
   if (cursor_.x >= s.size()) return 0x0D;
   const unsigned char b = static_cast<unsigned char>(s[cursor_.x]);
-  if (char_len(s, cursor_.x) == 2)
+  if (sjis::char_len(s, cursor_.x) == 2)
     return static_cast<uint16_t>(b * 256 + static_cast<unsigned char>(s[cursor_.x + 1]));
   return b;
 }
@@ -138,6 +138,43 @@ void EditBuffer::break_line(LineEnd first_part) {
 }
 
 void EditBuffer::line_break() { break_line(kind_); }
+
+// Line i takes the next line's bytes and its line end.
+void EditBuffer::join_next(size_t i) {
+  Line& l = lines_[i];
+  l.bytes += lines_[i + 1].bytes;
+  l.end = lines_[i + 1].end;
+  l.created = lines_[i + 1].created;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i + 1));
+}
+
+void EditBuffer::delete_before() {
+  const size_t x = clamped_x();
+  std::string& s = lines_[cursor_.line].bytes;
+  if (x > 0) {
+    const size_t start = char_start(s, x - 1);
+    s.erase(start, x - start);
+    cursor_.x = start;
+  } else if (cursor_.line > 0) {
+    --cursor_.line;
+    cursor_.x = lines_[cursor_.line].bytes.size();
+    join_next(cursor_.line);
+  } else {
+    cursor_.x = 0;
+  }
+}
+
+void EditBuffer::delete_at() {
+  cursor_.x = clamped_x();
+  Line& l = lines_[cursor_.line];
+  if (cursor_.x < l.bytes.size()) {
+    l.bytes.erase(cursor_.x, sjis::char_len(l.bytes, cursor_.x));
+  } else if (cursor_.line + 1 < lines_.size()) {
+    join_next(cursor_.line);
+  } else {
+    l.end = LineEnd::kNone;
+  }
+}
 
 void EditBuffer::insert_bytes(std::string_view text, Breaks breaks) {
   cursor_.x = clamped_x();
@@ -175,7 +212,7 @@ void EditBuffer::insert_bytes(std::string_view text, Breaks breaks) {
   // after that character, never into it.
   const std::string& s = lines_[cursor_.line].bytes;
   const size_t start = char_start(s, cursor_.x);
-  if (start < cursor_.x) cursor_.x = start + char_len(s, start);
+  if (start < cursor_.x) cursor_.x = start + sjis::char_len(s, start);
 }
 
 void EditBuffer::insert_text(std::string_view text) { insert_bytes(text, Breaks::kTyped); }

@@ -32,8 +32,9 @@ constexpr size_t kMaxStartColumn = 1599;  // the start cursor may stand this far
 class EditBuffer {
  public:
   // The text split at every LF (a CR before it belongs to the line end).
-  // An empty text is one empty line without a line end.
-  explicit EditBuffer(std::string_view text = {});
+  // An empty text is one empty line without a line end. Line breaks made
+  // later take the kind of the first line end, or kind_without_ends.
+  explicit EditBuffer(std::string_view text = {}, LineEnd kind_without_ends = LineEnd::kCrLf);
 
   // The text as the run leaves it: created lines still empty at the end are
   // dropped, and the line before gets their line end back.
@@ -66,6 +67,12 @@ class EditBuffer {
   // Down by screen lines of a window width columns wide.
   void down(uint32_t count, unsigned width);
   void line_break();  // 014Ch
+  // Backspace: the character before the cursor goes, or at the start of a
+  // line the line joins the one before.
+  void delete_before();
+  // Delete: the character at the cursor goes, or at the end of a line the
+  // next line joins it; at the end of the text its last line end goes.
+  void delete_at();
 
   // Blocks: 0142h, 0242h, 0442h, 0342h, 0542h, and 09h's drop.
   void mark_begin();
@@ -90,6 +97,7 @@ class EditBuffer {
   size_t clamped_x() const;
   Position clamp(Position p) const;
   void break_line(LineEnd first_part);
+  void join_next(size_t line);
   void insert_bytes(std::string_view text, Breaks breaks);
   std::string block_bytes(Position from, Position to) const;
 

@@ -3,11 +3,11 @@
 #pragma once
 #include <memory>
 
-#include "addin/host/editor_structs.h"
 #include "platform/dos/int21.h"
 #include "platform/editor/edit_buffer.h"
 #include "platform/editor/event_log.h"
 #include "platform/editor/ui.h"
+#include "platform/protocol/host_protocol.h"
 
 namespace platform::editor {
 
@@ -23,8 +23,8 @@ struct Editor {
   unsigned view_rows = kViewRows;
   // Handed to the add-in through far pointers and read in place. The
   // structures are packed; aligned here, their words are too.
-  alignas(8) addin::host::EDITINFO edit_info{};
-  alignas(8) addin::host::BLOCKINFO block_info{};
+  alignas(8) protocol::EDITINFO edit_info{};
+  alignas(8) protocol::BLOCKINFO block_info{};
 };
 
 // Brings EDITINFO and BLOCKINFO up to date with the buffer.

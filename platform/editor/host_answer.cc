@@ -4,14 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "addin/host/function_codes.h"
 #include "platform/dos/far_ptr.h"
 #include "platform/editor/editor.h"
 #include "platform/editor/sjis_text.h"
+#include "platform/protocol/host_protocol.h"
 
 namespace platform::editor {
 
-namespace host = addin::host;
 using platform::dos::from_far;
 using platform::dos::hi;
 using platform::dos::lo;
@@ -46,27 +45,27 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {host::kCmdCursorLeft, [](Editor& ed, uint16_t n) { ed.buffer.left(n); }},
-    {host::kCmdCursorRight, [](Editor& ed, uint16_t n) { ed.buffer.right(n); }},
-    {host::kCmdCursorDown, [](Editor& ed, uint16_t n) { ed.buffer.down(n, ed.width); }},
-    {host::kCmdLineBreak, [](Editor& ed, uint16_t) { ed.buffer.line_break(); }},
-    {host::kCmdMarkBegin, [](Editor& ed, uint16_t) { ed.buffer.mark_begin(); }},
-    {host::kCmdMarkEnd, [](Editor& ed, uint16_t) { ed.buffer.mark_end(); }},
-    {host::kCmdBlockDelete, [](Editor& ed, uint16_t) { ed.buffer.delete_block(); }},
-    {host::kCmdBlockCopy, [](Editor& ed, uint16_t) { ed.buffer.copy_block(); }},
-    {host::kCmdBlockPaste, [](Editor& ed, uint16_t) { ed.buffer.paste(); }},
+    {protocol::kCmdCursorLeft, [](Editor& ed, uint16_t n) { ed.buffer.left(n); }},
+    {protocol::kCmdCursorRight, [](Editor& ed, uint16_t n) { ed.buffer.right(n); }},
+    {protocol::kCmdCursorDown, [](Editor& ed, uint16_t n) { ed.buffer.down(n, ed.width); }},
+    {protocol::kCmdLineBreak, [](Editor& ed, uint16_t) { ed.buffer.line_break(); }},
+    {protocol::kCmdMarkBegin, [](Editor& ed, uint16_t) { ed.buffer.mark_begin(); }},
+    {protocol::kCmdMarkEnd, [](Editor& ed, uint16_t) { ed.buffer.mark_end(); }},
+    {protocol::kCmdBlockDelete, [](Editor& ed, uint16_t) { ed.buffer.delete_block(); }},
+    {protocol::kCmdBlockCopy, [](Editor& ed, uint16_t) { ed.buffer.copy_block(); }},
+    {protocol::kCmdBlockPaste, [](Editor& ed, uint16_t) { ed.buffer.paste(); }},
 };
 
 void on_stat(Editor&, REGS& r, SREGS&) {
-  if (r.cx != host::kStatMagic) return;
-  r.ax = host::kStatMagic;
+  if (r.cx != protocol::kStatMagic) return;
+  r.ax = protocol::kStatMagic;
   r.bx = kVersion;
 }
 
 void on_system_value(Editor& ed, REGS& r, SREGS& s) {
   const void* p = nullptr;
-  if (r.dx == host::kValueEditInfo) p = &ed.edit_info;
-  else if (r.dx == host::kValueBlockInfo) p = &ed.block_info;
+  if (r.dx == protocol::kValueEditInfo) p = &ed.edit_info;
+  else if (r.dx == protocol::kValueBlockInfo) p = &ed.block_info;
   else ed.log.event("error", "unknown system value " + hex4(r.dx));
   const platform::dos::FarPtr fp = platform::dos::to_far(p);
   s.es = fp.seg;
@@ -97,11 +96,11 @@ void on_sgets(Editor& ed, REGS& r, SREGS& s) {
     ed.log.event("error", "bad far pointer " + hex4(s.es) + ":" + hex4(r.dx));
     return;
   }
-  const char* prompt = text_at(ed, word_at(block + host::kSGetSPromptOff + 2), word_at(block + host::kSGetSPromptOff));
+  const char* prompt = text_at(ed, word_at(block + protocol::kSGetSPromptOff + 2), word_at(block + protocol::kSGetSPromptOff));
   char* buffer = static_cast<char*>(
-      from_far(word_at(block + host::kSGetSBufferOff + 2), word_at(block + host::kSGetSBufferOff)));
-  const size_t max_bytes = word_at(block + host::kSGetSMaxBytes);
-  const unsigned field = word_at(block + host::kSGetSFieldWidth);
+      from_far(word_at(block + protocol::kSGetSBufferOff + 2), word_at(block + protocol::kSGetSBufferOff)));
+  const size_t max_bytes = word_at(block + protocol::kSGetSMaxBytes);
+  const unsigned field = word_at(block + protocol::kSGetSFieldWidth);
   ed.log.event("sgets", prompt ? prompt : "");
   if (!buffer) {
     ed.log.event("error", "bad far pointer to the line-input buffer");
@@ -200,31 +199,31 @@ struct Service {
 };
 
 const Service kServices[] = {
-    {host::kFnStat, on_stat, false},
-    {host::kFnGetSystemValue, on_system_value, false},
-    {host::kFnCmd, on_cmd, true},
-    {host::kFnInpS, on_inps, true},
-    {host::kFnGetC, on_getc, false},
-    {host::kFnSGetS, on_sgets, false},
-    {host::kFnMsg, on_msg, false},
-    {host::kFnYesNo, on_yesno, false},
-    {host::kFnSetCursor, on_set_cursor, true},
-    {host::kFnMenuExec, on_menu, false},
-    {host::kFnMakeColor, on_make_color, false},
-    {host::kFnLocate, on_locate, false},
-    {host::kFnPrint, on_print, false},
-    {host::kFnGetL, on_getl, false},
+    {protocol::kFnStat, on_stat, false},
+    {protocol::kFnGetSystemValue, on_system_value, false},
+    {protocol::kFnCmd, on_cmd, true},
+    {protocol::kFnInpS, on_inps, true},
+    {protocol::kFnGetC, on_getc, false},
+    {protocol::kFnSGetS, on_sgets, false},
+    {protocol::kFnMsg, on_msg, false},
+    {protocol::kFnYesNo, on_yesno, false},
+    {protocol::kFnSetCursor, on_set_cursor, true},
+    {protocol::kFnMenuExec, on_menu, false},
+    {protocol::kFnMakeColor, on_make_color, false},
+    {protocol::kFnLocate, on_locate, false},
+    {protocol::kFnPrint, on_print, false},
+    {protocol::kFnGetL, on_getl, false},
 };
 
 void on_system_command(Editor& ed, uint8_t number) {
   switch (number) {
-    case host::kSysEditsFollow:
-    case host::kSysEditStart:
+    case protocol::kSysEditsFollow:
+    case protocol::kSysEditStart:
       break;
-    case host::kSysRefresh:
+    case protocol::kSysRefresh:
       ed.ui->refresh(ed.buffer);
       break;
-    case host::kSysEditsDone:
+    case protocol::kSysEditsDone:
       ed.buffer.drop_marking();
       break;
     default:
@@ -261,7 +260,7 @@ void update_editor_structs(Editor& ed) {
 }
 
 void answer_host_call(Editor& ed, REGS& regs, SREGS& sregs) {
-  if (regs.ax != host::kAdiService) return;
+  if (regs.ax != protocol::kAdiService) return;
   const uint16_t code = regs.bx;
   if (lo(code) == 0x03) {
     on_system_command(ed, hi(code));

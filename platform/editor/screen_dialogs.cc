@@ -6,6 +6,12 @@
 #include "platform/editor/sjis_text.h"
 
 namespace platform::editor {
+
+using terminal::Frame;
+using terminal::Glyph;
+using terminal::Key;
+using terminal::KeyName;
+
 namespace {
 
 // Box borders: line drawing where the terminal is Unicode, else ASCII.
@@ -35,12 +41,12 @@ bool ScreenUi::edit_key(const Key& key, size_t room) {
       if (le.pos > 0) le.pos = char_start(t, le.pos - 1);
       return true;
     case KeyName::kRight:
-      if (le.pos < t.size()) le.pos += char_len(t, le.pos);
+      if (le.pos < t.size()) le.pos += sjis::char_len(t, le.pos);
       return true;
     case KeyName::kHome: le.pos = 0; return true;
     case KeyName::kEnd: le.pos = t.size(); return true;
     case KeyName::kDelete:
-      if (le.pos < t.size()) t.erase(le.pos, char_len(t, le.pos));
+      if (le.pos < t.size()) t.erase(le.pos, sjis::char_len(t, le.pos));
       return true;
     case KeyName::kChar: {
       const std::string s = codec_.to_sjis(key.text);
@@ -114,7 +120,7 @@ void ScreenUi::draw_line_input(Frame& f, int row) {
   // Scroll the field sideways so the cursor stays in it.
   if (le.pos < le.first) le.first = le.pos;
   while (le.first < le.pos && width_of(le.first, le.pos) >= field)
-    le.first += char_len(le.text, le.first);
+    le.first += sjis::char_len(le.text, le.first);
   const int end = put_sjis(f, row, col, std::string_view(le.text).substr(le.first), col + field, false);
   (void)end;
   f.set_cursor(row, col + width_of(le.first, le.pos));

@@ -10,9 +10,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/editor/term_raw.h"
+#include "platform/editor/console_key.h"
+#include "platform/terminal/raw_mode.h"
 
 namespace platform::editor {
+
+using terminal::DisplayCodec;
+using terminal::FdKeyBytes;
+using terminal::Frame;
+using terminal::Glyph;
+using terminal::Key;
+using terminal::KeyName;
+using terminal::TextSpan;
+using terminal::TextView;
+using terminal::draw_text_window;
 
 ScreenUi::ScreenUi(const Editor& ed, const char* codeset, ScreenIo io)
     : ed_(ed), codec_(codeset), io_(std::move(io)) {}
@@ -77,7 +88,7 @@ Key ScreenUi::wait_key() {
   for (;;) {
     draw();
     if (!io_.keys) return Key{KeyName::kClosed, 0, {}};
-    Key k = platform::editor::read_key(*io_.keys);
+    Key k = terminal::read_key(*io_.keys);
     if (k.name != KeyName::kResize) return k;
   }
 }
@@ -165,7 +176,7 @@ long monotonic_ms() {
   return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
-void write_stdout(const std::string& s) { write_all(STDOUT_FILENO, s.data(), s.size()); }
+void write_stdout(const std::string& s) { terminal::write_all(STDOUT_FILENO, s.data(), s.size()); }
 
 }  // namespace
 
@@ -173,16 +184,16 @@ std::unique_ptr<Ui> make_screen_ui(const Editor& ed) {
   const char* term = std::getenv("TERM");
   if (!term || !*term || std::strcmp(term, "dumb") == 0) return make_terminal_ui();
   // Ctrl-C still stops the add-in; nothing is written back after it.
-  if (!enter_raw_terminal(STDIN_FILENO, RawOptions{true, true})) return make_terminal_ui();
+  if (!terminal::enter_raw_terminal(STDIN_FILENO, terminal::RawOptions{true, true})) return make_terminal_ui();
   ScreenIo io;
   io.keys = std::make_shared<FdKeyBytes>(STDIN_FILENO);
   io.write = write_stdout;
   io.size = [](int& rows, int& cols) {
-    take_resize_flag();
-    terminal_size(STDOUT_FILENO, rows, cols);
+    terminal::take_resize_flag();
+    terminal::terminal_size(STDOUT_FILENO, rows, cols);
   };
   io.now_ms = monotonic_ms;
-  io.finish = leave_raw_terminal;
+  io.finish = terminal::leave_raw_terminal;
   return std::make_unique<ScreenUi>(ed, nullptr, std::move(io));
 }
 

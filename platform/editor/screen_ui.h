@@ -10,24 +10,21 @@
 #include <vector>
 
 #include "platform/editor/editor.h"
-#include "platform/editor/term_frame.h"
-#include "platform/editor/term_keys.h"
-#include "platform/editor/term_text.h"
-#include "platform/editor/term_window.h"
+#include "platform/terminal/display_codec.h"
+#include "platform/terminal/frame.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/text_window.h"
 #include "platform/editor/ui.h"
 
 namespace platform::editor {
 
 struct ScreenIo {
-  std::shared_ptr<KeyBytes> keys;
+  std::shared_ptr<terminal::KeyBytes> keys;
   std::function<void(const std::string&)> write;    // the frame's bytes
   std::function<void(int& rows, int& cols)> size;   // the terminal's size
   std::function<long()> now_ms;                     // a monotonic clock
   std::function<void()> finish;                     // gives the terminal back
 };
-
-// Progress messages (mode 1) are drawn at most this often; the latest wins.
-constexpr long kProgressIntervalMs = 40;
 
 class ScreenUi final : public Ui {
  public:
@@ -45,7 +42,7 @@ class ScreenUi final : public Ui {
   void refresh(const EditBuffer& buffer) override;
   void finish() override;
 
-  const Frame& last_frame() const { return frame_; }
+  const terminal::Frame& last_frame() const { return frame_; }
   int draws() const { return draws_; }
 
  private:
@@ -64,18 +61,18 @@ class ScreenUi final : public Ui {
   };
 
   void draw();
-  Key wait_key();  // draws, then reads one key
-  int put_sjis(Frame& f, int row, int col, std::string_view sjis, int max_col, bool reverse,
+  terminal::Key wait_key();  // draws, then reads one key
+  int put_sjis(terminal::Frame& f, int row, int col, std::string_view sjis, int max_col, bool reverse,
                bool bold = false) const;
-  void draw_line_input(Frame& f, int row);
-  void draw_menu(Frame& f, int first_row, int rows);
-  bool edit_key(const Key& key, size_t room);
+  void draw_line_input(terminal::Frame& f, int row);
+  void draw_menu(terminal::Frame& f, int first_row, int rows);
+  bool edit_key(const terminal::Key& key, size_t room);
 
   const Editor& ed_;
-  DisplayCodec codec_;
+  terminal::DisplayCodec codec_;
   ScreenIo io_;
-  Frame frame_{1, 1};
-  WindowTop top_;
+  terminal::Frame frame_{1, 1};
+  terminal::WindowTop top_;
   std::string banner_;
   std::string message_;   // shown on the message line
   std::string hint_;      // after it, in the terminal's set

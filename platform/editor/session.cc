@@ -81,8 +81,6 @@ Start start_session_in(const std::string& dir, bool terminal) {
   return Start::kReady;
 }
 
-Editor* session_editor() { return g_session ? &g_session->editor : nullptr; }
-
 int finish_session() {
   if (!g_session) return 0;
   Session& s = *g_session;

@@ -4,8 +4,6 @@
 
 namespace platform::editor {
 
-struct Editor;
-
 enum class Start {
   kOutside,   // ADI_SESSION unset: the add-in runs outside the editor
   kUnusable,  // set but unusable: a line went to standard error; run as outside
@@ -20,9 +18,6 @@ Start start_session();
 // without an input file is interactive when has_terminal is set, else it
 // is scripted with no answers ("error no terminal" is logged).
 Start start_session_in(const std::string& dir, bool has_terminal);
-
-// The running session's editor (nullptr when none), for tests and tools.
-Editor* session_editor();
 
 // Ends the session: restores the terminal, writes text and cursor back
 // when they changed, flushes the log. Returns the exit status: 0, or 1

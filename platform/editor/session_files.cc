@@ -1,6 +1,7 @@
 // Reading a session directory, and writing files back safely.
 #include "platform/editor/session_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +159,65 @@ bool replace_file(const std::string& dir, const std::string& name, std::string_v
     return false;
   }
   return true;
+}
+
+namespace {
+
+// Creates dir/name, which must not exist yet, holding bytes.
+bool write_new_file(const std::string& dir, const char* name, std::string_view bytes,
+                    std::string& problem) {
+  const std::string path = dir + "/" + name;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int err = fd < 0 ? errno : 0;
+  for (size_t done = 0; err == 0 && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) err = n < 0 ? errno : ENOSPC;
+    else done += static_cast<size_t>(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) problem = "cannot write " + path + ": " + std::strerror(err);
+  return err == 0;
+}
+
+}  // namespace
+
+bool create_session(const std::string& parent, const SessionHandOver& hand_over, std::string& dir,
+                    std::string& problem) {
+  std::string templ = parent + "/mirka-session.XXXXXX";
+  if (!::mkdtemp(templ.data())) {
+    problem = "cannot make a session directory in " + parent + ": " + std::strerror(errno);
+    return false;
+  }
+  dir = templ;
+  const std::string cursor = std::to_string(hand_over.line) + " " + std::to_string(hand_over.column) + "\n";
+  const std::string width = std::to_string(hand_over.width) + "\n";
+  if (write_new_file(dir, "text", hand_over.text, problem) && write_new_file(dir, "cursor", cursor, problem) &&
+      write_new_file(dir, "width", width, problem))
+    return true;
+  remove_session(dir);
+  return false;
+}
+
+void read_session_back(const std::string& dir, SessionHandOver& back) {
+  std::string s, problem;
+  if (read_whole(dir + "/text", s, problem) == Read::kOk) back.text = std::move(s);
+  uint64_t line = 0, column = 0;
+  if (read_whole(dir + "/cursor", s, problem) == Read::kOk && parse_cursor(s, line, column)) {
+    back.line = line;
+    back.column = column;
+  }
+}
+
+void remove_session(const std::string& dir) {
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") ::unlink((dir + "/" + name).c_str());
+    }
+    ::closedir(d);
+  }
+  ::rmdir(dir.c_str());
 }
 
 }  // namespace platform::editor

@@ -1,5 +1,7 @@
-// The files of an editor session directory: what is read at the start and
-// what is written back at the end.
+// The files of an editor session directory, from both sides: the add-in's
+// run reads them at its start and writes them back at its end; the editor
+// that starts the add-in makes the session and takes the text back. No
+// other code reads or writes a session directory.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -32,5 +34,24 @@ bool parse_width(std::string_view s, unsigned& width);
 // place. False with a reason when anything fails (nothing is left behind).
 bool replace_file(const std::string& dir, const std::string& name, std::string_view bytes,
                   std::string& problem);
+
+// The editor's side. What it hands over: the text, the cursor (1-based)
+// and the window width.
+struct SessionHandOver {
+  std::string text;
+  uint64_t line = 1;
+  uint64_t column = 1;
+  unsigned width = 80;
+};
+
+// Makes a fresh private session directory in parent holding text, cursor
+// and width; dir is its path. False with a reason (nothing left behind).
+bool create_session(const std::string& parent, const SessionHandOver& hand_over, std::string& dir,
+                    std::string& problem);
+// The text and cursor as the add-in left them in dir; a file that is
+// missing or malformed leaves its part of back as it was.
+void read_session_back(const std::string& dir, SessionHandOver& back);
+// Removes the session directory and its files.
+void remove_session(const std::string& dir);
 
 }  // namespace platform::editor

@@ -7,9 +7,6 @@
 
 namespace platform::editor {
 
-inline bool is_lead(unsigned char b) { return sjis::is_lead_byte(b); }
-using sjis::char_len;
-
 // The first byte of the character that holds byte i; s.size() for i at or
 // past the end.
 size_t char_start(std::string_view s, size_t i);

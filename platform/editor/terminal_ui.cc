@@ -1,23 +1,30 @@
-// An interactive run on a plain terminal: messages and questions as lines,
-// keys read raw. (The full-screen edit window replaces this class.)
+// An interactive run on a terminal that cannot place the cursor (TERM dumb
+// or unset, or raw mode refused): messages and questions as lines, keys
+// read raw.
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/editor/console_key.h"
 #include "platform/editor/edit_buffer.h"
 #include "platform/editor/sjis_text.h"
-#include "platform/editor/term_keys.h"
-#include "platform/editor/term_raw.h"
-#include "platform/editor/term_text.h"
 #include "platform/editor/ui.h"
+#include "platform/terminal/display_codec.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/raw_mode.h"
 
 namespace platform::editor {
 namespace {
 
-// Progress messages are drawn at most this often; the latest one wins.
-constexpr long kProgressMs = 40;
+using terminal::DisplayCodec;
+using terminal::enter_raw_terminal;
+using terminal::FdKeyBytes;
+using terminal::Key;
+using terminal::KeyName;
+using terminal::leave_raw_terminal;
+using terminal::RawOptions;
 
 long now_ms() {
   struct timespec ts;
@@ -45,7 +52,7 @@ class TerminalUi final : public Ui {
     }
     pending_.assign(text);
     has_pending_ = true;
-    if (now_ms() - last_progress_ >= kProgressMs) draw_pending();
+    if (now_ms() - last_progress_ >= kProgressIntervalMs) draw_pending();
   }
 
   bool yes_no(std::string_view text) override {
@@ -130,7 +137,7 @@ class TerminalUi final : public Ui {
   Key key() {
     draw_pending();
     while (true) {
-      Key k = platform::editor::read_key(keys_);
+      Key k = terminal::read_key(keys_);
       if (k.name != KeyName::kResize) return k;
     }
   }
@@ -162,7 +169,7 @@ class TerminalUi final : public Ui {
   bool has_pending_ = false;
   bool on_progress_ = false;
   bool finished_ = false;
-  long last_progress_ = -kProgressMs;
+  long last_progress_ = -kProgressIntervalMs;
 };
 
 }  // namespace

@@ -15,6 +15,9 @@ namespace platform::editor {
 class EditBuffer;
 class EventLog;
 
+// Progress messages (mode 1) are drawn at most this often; the latest wins.
+constexpr long kProgressIntervalMs = 40;
+
 class Ui {
  public:
   virtual ~Ui() = default;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "addin/host/adi.h"
-#include "addin/host/function_codes.h"
+#include "platform/protocol/host_protocol.h"
 #include "platform/dos/far_ptr.h"
 #include "tests/support/fake_host.h"
 

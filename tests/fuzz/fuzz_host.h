@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "addin/host/editor_structs.h"
+#include "platform/protocol/host_protocol.h"
 
 namespace fuzz {
 
@@ -16,8 +16,8 @@ namespace fuzz {
 // unchanged, cancelled) and not kept, so a long run costs no memory.
 struct MiniHost {
   std::string line;  // what Adi_GetL gives for every line number
-  addin::host::EDITINFO edit_info{};
-  addin::host::BLOCKINFO block_info{};
+  platform::protocol::EDITINFO edit_info{};
+  platform::protocol::BLOCKINFO block_info{};
   unsigned messages = 0;  // Adi_Msg calls seen
 };
 

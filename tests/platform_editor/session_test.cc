@@ -1,6 +1,7 @@
 // The editor session in-process: the stand-in answers through the real
 // host-call layer, and the session's files show what it did.
 #include "platform/editor/session.h"
+#include "platform/editor/session_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "addin/host/adi.h"
-#include "addin/host/function_codes.h"
+#include "platform/protocol/host_protocol.h"
 #include "platform/dos/console.h"
 #include "tests/support/scratch.h"
 
@@ -332,6 +333,42 @@ TEST_F(Session, StartCursorMayStandPastTheLineEnd) {
   EXPECT_EQ(0x0D, Adi_GetC());
   ASSERT_EQ(0, platform::editor::finish_session());
   EXPECT_EQ("2 1600\n", dir_.read("cursor"));
+}
+
+// The editor's side: the session it makes is one the add-in's run can use,
+// and what the run leaves is taken back.
+TEST(EditorSide, HandOverAndTakeBack) {
+  ScratchDir parent;
+  platform::editor::SessionHandOver h{"a\r\nbc\r\n", 2, 3, 40};
+  std::string dir, problem;
+  ASSERT_TRUE(platform::editor::create_session(parent.path(), h, dir, problem)) << problem;
+  EXPECT_EQ("a\r\nbc\r\n", testing_support::read_file(dir + "/text"));
+  EXPECT_EQ("2 3\n", testing_support::read_file(dir + "/cursor"));
+  EXPECT_EQ("40\n", testing_support::read_file(dir + "/width"));
+  struct stat st;
+  ASSERT_EQ(0, stat(dir.c_str(), &st));
+  EXPECT_EQ(0700u, st.st_mode & 0777) << "private to the user";
+
+  ASSERT_EQ(Start::kReady, platform::editor::start_session_in(dir, false));
+  reset_host_cache();
+  Adi_InpS("X");
+  ASSERT_EQ(0, platform::editor::finish_session());
+  platform::editor::SessionHandOver back = h;
+  platform::editor::read_session_back(dir, back);
+  EXPECT_EQ("a\r\nbcX\r\n", back.text);
+  EXPECT_EQ(2u, back.line);
+  EXPECT_EQ(4u, back.column);
+
+  // A malformed cursor leaves the cursor as it was handed over.
+  testing_support::write_file(dir + "/cursor", "garbage");
+  back = h;
+  platform::editor::read_session_back(dir, back);
+  EXPECT_EQ(3u, back.column);
+  platform::editor::remove_session(dir);
+  EXPECT_NE(0, stat(dir.c_str(), &st));
+
+  EXPECT_FALSE(platform::editor::create_session(parent.file("missing"), h, dir, problem));
+  EXPECT_NE(std::string::npos, problem.find("missing")) << problem;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/host/editor_structs.h"
+#include "platform/protocol/host_protocol.h"
 #include "platform/dos/int21.h"
 
 namespace testing_support {
@@ -30,8 +30,8 @@ struct FakeHost {
   // Answers of the editor's structures and of Adi_GetL (line 1 first; a
   // missing line reads empty). A line of 1600 bytes or more is written as
   // 1600 bytes without a terminator, the way a careless host might.
-  addin::host::EDITINFO edit_info{};
-  addin::host::BLOCKINFO block_info{};
+  platform::protocol::EDITINFO edit_info{};
+  platform::protocol::BLOCKINFO block_info{};
   std::vector<std::string> lines;
 
   // Installs this host as the interrupt handler; the destructor removes it.

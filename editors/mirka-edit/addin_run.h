@@ -4,13 +4,15 @@
 #pragma once
 #include <string>
 
-#include "platform/editor/term_window.h"
+#include "platform/editor/edit_buffer.h"
 
-namespace platform::editor {
+namespace mirka_edit {
+
+using platform::editor::Position;
 
 struct AddinRequest {
   std::string text;   // the whole text's bytes
-  TextPos cursor;     // from 0
+  Position cursor;    // from 0
   int width = 80;     // nWidth, 10 to 1000
 };
 
@@ -18,7 +20,7 @@ struct AddinResult {
   bool ran = false;       // mirka started and ended by itself
   bool changed = false;   // text differs from the request's
   std::string text;
-  TextPos cursor;
+  Position cursor;
   std::string message;    // for the message line: why it failed, or mirka's error line
 };
 
@@ -26,16 +28,9 @@ struct AddinResult {
 // "mirka" on the PATH.
 std::string find_mirka();
 
-// Writes the session files into dir: text, cursor ("LINE COLUMN", both from
-// 1) and width. False when a file cannot be written.
-bool write_editor_session(const std::string& dir, const AddinRequest& request);
-// Reads text and cursor back from dir into result (the request's values
-// where a file is missing or malformed).
-void read_editor_session(const std::string& dir, const AddinRequest& request, AddinResult& result);
-
 // Runs mirka on the terminal in the current directory with ADI_SESSION set
 // to a fresh temporary session, which is removed afterwards. The caller has
 // given the terminal back before and takes it again after.
 AddinResult run_addin(const std::string& mirka, const AddinRequest& request);
 
-}  // namespace platform::editor
+}  // namespace mirka_edit

@@ -1,10 +1,10 @@
 // Frame cells and their rendering. Each row is cleared before it is drawn,
 // so the last column can be written without a pending wrap erasing it.
-#include "platform/editor/term_frame.h"
+#include "platform/terminal/frame.h"
 
-#include "platform/editor/term_text.h"
+#include "platform/terminal/display_codec.h"
 
-namespace platform::editor {
+namespace platform::terminal {
 
 Frame::Frame(int rows, int cols)
     : rows_(rows < 1 ? 1 : rows), cols_(cols < 1 ? 1 : cols), cells_(static_cast<size_t>(rows_ * cols_)) {}
@@ -101,4 +101,4 @@ std::string Frame::dump() const {
   return out;
 }
 
-}  // namespace platform::editor
+}  // namespace platform::terminal

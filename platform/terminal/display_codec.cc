@@ -2,9 +2,7 @@
 // they are one column wide on the machines the text comes from and are drawn
 // as line-drawing characters. Any other byte that does not convert is drawn
 // as a visible <XX> code.
-#include "platform/editor/term_text.h"
-
-#include "platform/editor/sjis_text.h"
+#include "platform/terminal/display_codec.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -17,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace platform::editor {
+#include "platform/sjis.h"
+
+namespace platform::terminal {
 namespace {
 
 constexpr char kRuleGlyph[] = "\xe2\x94\x80";   // U+2500, for 86h 44h
@@ -88,7 +88,7 @@ DisplayCodec::~DisplayCodec() {
 
 Glyph DisplayCodec::glyph(const char* s, size_t n) const {
   Glyph g;
-  g.bytes = static_cast<int>(char_len(std::string_view(s, n), 0));
+  g.bytes = static_cast<int>(sjis::char_len(s, n, 0));
   const unsigned char c = static_cast<unsigned char>(s[0]);
   if (c < 0x20 || c == 0x7F) {  // control bytes: ^X, kept visible
     g.shown = {'^', static_cast<char>(c == 0x7F ? '?' : c + '@')};
@@ -177,4 +177,4 @@ std::string DisplayCodec::to_display(const std::string& sjis) const {
   return out;
 }
 
-}  // namespace platform::editor
+}  // namespace platform::terminal

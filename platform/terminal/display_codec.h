@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace platform::editor {
+namespace platform::terminal {
 
 // One stored character as drawn.
 struct Glyph {
@@ -42,4 +42,4 @@ class DisplayCodec {
 // Columns a string of the terminal's bytes takes, in a UTF-8 terminal.
 int utf8_width(const std::string& s);
 
-}  // namespace platform::editor
+}  // namespace platform::terminal

@@ -1,11 +1,11 @@
 // Display conversion of Shift-JIS, and typed text back.
-#include "platform/editor/term_text.h"
+#include "platform/terminal/display_codec.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/scratch.h"
 
-namespace platform::editor {
+namespace platform::terminal {
 namespace {
 
 using testing_support::sjis;
@@ -22,21 +22,21 @@ std::string shown(const DisplayCodec& codec, const std::string& s, std::string* 
   return out;
 }
 
-TEST(TermText, ShiftJisToUtf8WithWidths) {
+TEST(DisplayCodec, ShiftJisToUtf8WithWidths) {
   const DisplayCodec codec("UTF-8");
   std::string widths;
   EXPECT_EQ("a日本\xef\xbd\xb1\xe2\x94\x80", shown(codec, sjis("a日本ｱ─"), &widths));
   EXPECT_EQ("12211", widths);  // the box-drawing line is narrow in a UTF-8 terminal
 }
 
-TEST(TermText, RuleCharactersAreOneColumnLines) {
+TEST(DisplayCodec, RuleCharactersAreOneColumnLines) {
   const DisplayCodec codec("UTF-8");
   std::string widths;
   EXPECT_EQ("\xe2\x94\x80\xe2\x94\x80\xe2\x95\x8c", shown(codec, "\x86\x44\x86\x44\x85\x40", &widths));
   EXPECT_EQ("111", widths);
 }
 
-TEST(TermText, BytesThatDoNotConvertAreShownAndCounted) {
+TEST(DisplayCodec, BytesThatDoNotConvertAreShownAndCounted) {
   const DisplayCodec codec("UTF-8");
   struct Case {
     std::string bytes, shown;
@@ -60,14 +60,14 @@ TEST(TermText, BytesThatDoNotConvertAreShownAndCounted) {
   }
 }
 
-TEST(TermText, ShiftJisTerminalGetsTheBytesThemselves) {
+TEST(DisplayCodec, ShiftJisTerminalGetsTheBytesThemselves) {
   const DisplayCodec codec("SHIFT_JIS");
   EXPECT_TRUE(codec.passthrough());
   EXPECT_EQ(sjis("日本") + "\x86\x44", shown(codec, sjis("日本") + "\x86\x44"));
   EXPECT_EQ(sjis("日本"), codec.to_sjis(sjis("日本")));
 }
 
-TEST(TermText, TypedUtf8BecomesShiftJis) {
+TEST(DisplayCodec, TypedUtf8BecomesShiftJis) {
   const DisplayCodec codec("UTF-8");
   EXPECT_EQ(sjis("走る～"), codec.to_sjis("走る～"));
   EXPECT_EQ("\x81\x60", codec.to_sjis("～"));
@@ -75,4 +75,4 @@ TEST(TermText, TypedUtf8BecomesShiftJis) {
 }
 
 }  // namespace
-}  // namespace platform::editor
+}  // namespace platform::terminal

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::editor {
+namespace platform::terminal {
 
 struct Cell {
   std::string shown = " ";  // empty: the right half of a wide character
@@ -48,4 +48,4 @@ class Frame {
   int cursor_row_ = 0, cursor_col_ = 0;
 };
 
-}  // namespace platform::editor
+}  // namespace platform::terminal

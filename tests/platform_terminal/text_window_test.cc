@@ -1,11 +1,11 @@
 // Whole frames of the text window: wrapping, scrolling, the marked block.
-#include "platform/editor/term_window.h"
+#include "platform/terminal/text_window.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/scratch.h"
 
-namespace platform::editor {
+namespace platform::terminal {
 namespace {
 
 using testing_support::sjis;
@@ -27,7 +27,7 @@ std::string draw(TextView v, int rows, int cols, int width, WindowTop& top) {
   return frame.dump() + "@" + std::to_string(frame.cursor_row()) + "," + std::to_string(frame.cursor_col());
 }
 
-TEST(TermWindow, WrapsAtWidthAndMarksTheBlock) {
+TEST(TextWindow, WrapsAtWidthAndMarksTheBlock) {
   Fixture f{{"word next", sjis("日本語のことば"), "\x86\x44\x86\x44\x86\x44"}};
   TextView v = f.view();
   v.cursor = {1, 4};  // on the third double-byte character
@@ -43,7 +43,7 @@ TEST(TermWindow, WrapsAtWidthAndMarksTheBlock) {
       draw(v, 4, 12, 9, top));
 }
 
-TEST(TermWindow, BlockOfWholeLinesMarksTheLineEnds) {
+TEST(TextWindow, BlockOfWholeLinesMarksTheLineEnds) {
   Fixture f{{"ab", "cd", "ef"}};
   TextView v = f.view();
   v.has_block = true;
@@ -52,7 +52,7 @@ TEST(TermWindow, BlockOfWholeLinesMarksTheLineEnds) {
   EXPECT_EQ("{ab }\n{cd }\nef\n@0,0", draw(v, 3, 6, 6, top));
 }
 
-TEST(TermWindow, ScrollsToKeepTheCursorInView) {
+TEST(TextWindow, ScrollsToKeepTheCursorInView) {
   Fixture f{{"l1", "l2", "l3", "l4", "0123456789"}};
   TextView v = f.view();
   WindowTop top;
@@ -65,7 +65,7 @@ TEST(TermWindow, ScrollsToKeepTheCursorInView) {
   EXPECT_EQ("l2\nl3\nl4\n@1,2", draw(v, 3, 5, 5, top));
 }
 
-TEST(TermWindow, TabsAndCharactersThatDoNotFit) {
+TEST(TextWindow, TabsAndCharactersThatDoNotFit) {
   Fixture f{{"a\tb", "abc" + sjis("日")}};
   TextView v = f.view();
   v.cursor = {1, 3};
@@ -76,7 +76,7 @@ TEST(TermWindow, TabsAndCharactersThatDoNotFit) {
   EXPECT_EQ("a\nb\nabc\n日\n@3,0", draw(v, 4, 4, 4, top));
 }
 
-TEST(TermFrame, RenderWritesEveryRowOnceWithAttributes) {
+TEST(Frame, RenderWritesEveryRowOnceWithAttributes) {
   Frame frame(2, 6);
   frame.put_text(0, 0, "ab");
   frame.put_text(0, 2, "cd", true);
@@ -92,4 +92,4 @@ TEST(TermFrame, RenderWritesEveryRowOnceWithAttributes) {
 }
 
 }  // namespace
-}  // namespace platform::editor
+}  // namespace platform::terminal

@@ -9,6 +9,8 @@
 namespace platform::editor {
 namespace {
 
+using platform::terminal::FedKeyBytes;
+using platform::terminal::Frame;
 using testing_support::sjis;
 
 struct Screen {

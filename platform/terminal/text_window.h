@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/editor/term_frame.h"
-#include "platform/editor/term_text.h"
+#include "platform/terminal/frame.h"
+#include "platform/terminal/display_codec.h"
 
-namespace platform::editor {
+namespace platform::terminal {
 
 struct TextPos {
   size_t line = 0;  // from 0
@@ -65,4 +65,4 @@ struct WindowTop {
 void draw_text_window(Frame& frame, int first_row, int rows, int width, const DisplayCodec& codec,
                       const TextView& view, WindowTop& top);
 
-}  // namespace platform::editor
+}  // namespace platform::terminal

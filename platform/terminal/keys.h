@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-namespace platform::editor {
+namespace platform::terminal {
 
 enum class KeyName {
   kByte,      // one byte as typed (control keys, ASCII, a stray byte)
@@ -76,9 +76,4 @@ constexpr int kSequenceLagMs = 40;
 // Reads one key.
 Key read_key(KeyBytes& source);
 
-// The key code of a console key read: 00h for an escape sequence, 1Bh for a
-// lone Esc, 7Fh as 08h, 0Ah as 0Dh, other bytes as they are. A kChar has no
-// single code; its caller converts it.
-int console_key_code(const Key& key);
-
-}  // namespace platform::editor
+}  // namespace platform::terminal

@@ -1,30 +1,36 @@
 // mirka-edit: a small full-screen editor for Shift-JIS text that starts the
 // add-in on the word under the cursor. The editor reacts to keys and draws
 // frames; the terminal, the files and the add-in are reached through
-// MiniEditorIo, so tests drive it with fed keys.
+// TextEditorIo, so tests drive it with fed keys. The text is the editor
+// stand-in's buffer, so both editors see lines and characters alike.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/editor/mini_addin.h"
-#include "platform/editor/mini_buffer.h"
-#include "platform/editor/term_frame.h"
-#include "platform/editor/term_keys.h"
-#include "platform/editor/term_text.h"
-#include "platform/editor/term_window.h"
+#include "editors/mirka-edit/addin_run.h"
+#include "platform/editor/edit_buffer.h"
+#include "platform/terminal/display_codec.h"
+#include "platform/terminal/frame.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/text_window.h"
 
-namespace platform::editor {
+namespace mirka_edit {
 
-struct MiniEditorIo {
+using platform::editor::EditBuffer;
+using platform::terminal::DisplayCodec;
+using platform::terminal::Frame;
+using platform::terminal::Key;
+
+struct TextEditorIo {
   std::function<AddinResult(const AddinRequest&)> run_addin;
   // Writes the file; false with a reason when it cannot.
   std::function<bool(const std::string& bytes, std::string& error)> save;
 };
 
-class MiniEditor {
+class TextEditor {
  public:
-  MiniEditor(std::string name, MiniBuffer buffer, const DisplayCodec& codec, MiniEditorIo io);
+  TextEditor(std::string name, EditBuffer buffer, const DisplayCodec& codec, TextEditorIo io);
 
   void set_size(int rows, int cols);
   // Acts on one key; false when the editor is to end.
@@ -32,13 +38,12 @@ class MiniEditor {
   Frame draw();
 
   void set_message(std::string text) { message_ = std::move(text); }
-  const MiniBuffer& buffer() const { return buffer_; }
+  const EditBuffer& buffer() const { return buffer_; }
   bool modified() const { return state_id_ != saved_id_; }
 
  private:
   struct Snapshot {
-    std::vector<MiniLine> lines;
-    TextPos cursor;
+    EditBuffer buffer;
     unsigned long id;
   };
   enum class Edit { kNone, kTyping, kOther };
@@ -52,11 +57,11 @@ class MiniEditor {
   int text_rows() const { return rows_ > 2 ? rows_ - 2 : 1; }
 
   std::string name_;
-  MiniBuffer buffer_;
+  EditBuffer buffer_;
   const DisplayCodec& codec_;
-  MiniEditorIo io_;
+  TextEditorIo io_;
   int rows_ = 24, cols_ = 80;
-  WindowTop top_;
+  platform::terminal::WindowTop top_;
   size_t goal_col_ = 0;
   bool vertical_ = false;  // the last key moved up or down: keep the goal column
   std::string message_;
@@ -66,8 +71,4 @@ class MiniEditor {
   unsigned long state_id_ = 0, saved_id_ = 0, next_id_ = 1;
 };
 
-// The program: opens path (a missing file is a new, empty one), edits it on
-// the terminal, returns the exit status.
-int run_mini_editor(const std::string& path);
-
-}  // namespace platform::editor
+}  // namespace mirka_edit

@@ -1,7 +1,7 @@
 // Key decoding over a byte source. Sequences are CSI (ESC [) and SS3 (ESC O)
 // with their parameters; ESC and any other byte is an Alt-key, also a
 // sequence. The meaning of a CSI sequence is looked up in two small tables.
-#include "platform/editor/term_keys.h"
+#include "platform/terminal/keys.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <array>
 #include <cerrno>
 
-namespace platform::editor {
+namespace platform::terminal {
 namespace {
 
 struct FinalKey {
@@ -148,18 +148,4 @@ Key read_key(KeyBytes& source) {
   return k;
 }
 
-int console_key_code(const Key& key) {
-  switch (key.name) {
-    case KeyName::kByte:
-      if (key.byte == 0x7F) return 0x08;
-      if (key.byte == 0x0A) return 0x0D;
-      return key.byte;
-    case KeyName::kEscape:
-    case KeyName::kClosed:
-      return 0x1B;
-    default:
-      return 0x00;
-  }
-}
-
-}  // namespace platform::editor
+}  // namespace platform::terminal

@@ -1,7 +1,7 @@
 // Raw terminal mode and its restoration. Everything the handlers touch is
 // set up before raw mode goes on, so that giving the terminal back needs
 // only tcsetattr and write, which are safe inside a signal handler.
-#include "platform/editor/term_raw.h"
+#include "platform/terminal/raw_mode.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform::editor {
+namespace platform::terminal {
 namespace {
 
 termios g_saved{};
@@ -150,4 +150,4 @@ void terminal_size(int fd, int& rows, int& cols) {
   }
 }
 
-}  // namespace platform::editor
+}  // namespace platform::terminal

@@ -1,9 +1,12 @@
-// The editor's service: interrupt 21h with AX = 20CAh and a function code
-// in BX. Shared by the host-call layer and the editor stand-in.
+// The host protocol: the editor's service (interrupt 21h with AX = 20CAh
+// and a function code in BX) and the editor's structures as the add-in
+// reads them in place. Below both the add-in's host-call layer and the
+// editor stand-in, so that each speaks it without knowing the other.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-namespace addin::host {
+namespace platform::protocol {
 
 constexpr uint16_t kAdiService = 0x20CA;   // AX of every host call
 constexpr uint16_t kStatMagic = 0x454C;    // CX in, AX out of Adi_Stat ("LE")
@@ -55,4 +58,52 @@ constexpr int kSGetSMaxBytes = 8;    // fourth argument: most bytes the line hol
 constexpr int kSGetSFieldWidth = 10; // third argument: width of the input field
 constexpr int kSGetSFifth = 12;      // fifth argument
 
-}  // namespace addin::host
+// The editor's structures. Layouts are exact (x86, little-endian).
+#pragma pack(push, 1)
+// The edit window.
+struct tagEDITINFO {
+  uint16_t nColumn;      // not used by the add-in
+  uint16_t nShift;
+  uint16_t nLeft;
+  uint16_t nRight;
+  uint16_t nTop;
+  uint16_t nBottom;
+  uint16_t nCursorX;     // nEditBeg + nCursorX = cursor byte offset in its line
+  uint16_t nCursorY;     // cursor's screen row
+  uint16_t nEditSize;
+  uint16_t pEditArea;    // near pointer into the editor's data
+  uint16_t nWidth;       // width of the edit area in columns
+  uint16_t nTabSize;
+  uint16_t nDWidth;
+  uint16_t nEditByte;
+  uint16_t nEditBeg;
+  uint16_t nSaveColumn;
+  int8_t cEditFlg;
+};
+using EDITINFO = tagEDITINFO;
+
+// The block selection and the cursor's line.
+struct tagBLOCKINFO {
+  int8_t cBlockSel;
+  int8_t cBlockDsp;
+  uint16_t nLineNo;         // cursor's line, from 0
+  uint16_t nTotalLine;
+  int16_t iResv1;
+  uint16_t nBlockBegin;
+  uint16_t nBlockEnd;
+  uint16_t nBlockBeginCol;
+  uint16_t nBlockEndCol;
+};
+using BLOCKINFO = tagBLOCKINFO;
+#pragma pack(pop)
+
+static_assert(sizeof(EDITINFO) == 33, "EDITINFO is 33 bytes");
+static_assert(sizeof(BLOCKINFO) == 16, "BLOCKINFO is 16 bytes");
+static_assert(offsetof(EDITINFO, nCursorX) == 12);
+static_assert(offsetof(EDITINFO, nWidth) == 20);
+static_assert(offsetof(EDITINFO, nEditBeg) == 28);
+static_assert(offsetof(EDITINFO, cEditFlg) == 32);
+static_assert(offsetof(BLOCKINFO, nLineNo) == 2);
+static_assert(offsetof(BLOCKINFO, nBlockEndCol) == 14);
+
+}  // namespace platform::protocol

@@ -1,9 +1,9 @@
 // Text window layout and drawing.
-#include "platform/editor/term_window.h"
+#include "platform/terminal/text_window.h"
 
 #include <algorithm>
 
-namespace platform::editor {
+namespace platform::terminal {
 namespace {
 
 constexpr int kTabStop = 8;
@@ -111,4 +111,4 @@ void draw_text_window(Frame& frame, int first_row, int rows, int width, const Di
   }
 }
 
-}  // namespace platform::editor
+}  // namespace platform::terminal

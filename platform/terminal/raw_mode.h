@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 
-namespace platform::editor {
+namespace platform::terminal {
 
 // Writes all n bytes to fd, going on after interrupts; safe in a signal
 // handler. Stops quietly when the descriptor fails.
@@ -47,4 +47,4 @@ bool take_resize_flag();
 // The terminal's size in rows and columns; 24 x 80 when it cannot be asked.
 void terminal_size(int fd, int& rows, int& cols);
 
-}  // namespace platform::editor
+}  // namespace platform::terminal

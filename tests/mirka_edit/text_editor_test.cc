@@ -1,14 +1,16 @@
 // mirka-edit driven by fed key bytes: whole frames, saved bytes, the add-in
 // hand-over and its undo.
-#include "platform/editor/mini_editor.h"
+#include "editors/mirka-edit/text_editor.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/scratch.h"
 
-namespace platform::editor {
+namespace mirka_edit {
 namespace {
 
+using platform::editor::Position;
+using platform::terminal::FedKeyBytes;
 using testing_support::sjis;
 
 struct Harness {
@@ -17,10 +19,10 @@ struct Harness {
   int saves = 0;
   std::vector<AddinRequest> requests;
   std::function<AddinResult(const AddinRequest&)> addin;
-  std::unique_ptr<MiniEditor> editor;
+  std::unique_ptr<TextEditor> editor;
 
   explicit Harness(const std::string& bytes, int rows = 6, int cols = 20) {
-    MiniEditorIo io;
+    TextEditorIo io;
     io.save = [this](const std::string& b, std::string&) {
       saved = b;
       ++saves;
@@ -30,7 +32,7 @@ struct Harness {
       requests.push_back(r);
       return addin(r);
     };
-    editor = std::make_unique<MiniEditor>("f.txt", parse_text(bytes), codec, io);
+    editor = std::make_unique<TextEditor>("f.txt", EditBuffer(bytes), codec, io);
     editor->set_size(rows, cols);
   }
   // Feeds bytes as one chunk each; false once the editor wants to end.
@@ -38,7 +40,7 @@ struct Harness {
     FedKeyBytes src;
     for (const auto& c : chunks) src.feed(c);
     while (!src.empty())
-      if (!editor->handle_key(read_key(src))) return false;
+      if (!editor->handle_key(platform::terminal::read_key(src))) return false;
     return true;
   }
   std::string frame() {
@@ -50,7 +52,7 @@ struct Harness {
 const char kUp[] = "\x1b[A", kDown[] = "\x1b[B", kRight[] = "\x1b[C", kLeft[] = "\x1b[D",
            kEnd[] = "\x1b[F", kHome[] = "\x1b[H", kDel[] = "\x1b[3~";
 
-TEST(TermMiniEditor, TypingMovingAndEditingShowInTheFrame) {
+TEST(TextEditor, TypingMovingAndEditingShowInTheFrame) {
   Harness h("one\r\n" + sjis("日本") + "\r\nlast");
   EXPECT_TRUE(h.keys({kDown, kEnd, "語", kLeft, kLeft, "\x7f", kUp, kRight, "\r", "X"}));
   EXPECT_EQ(
@@ -67,10 +69,10 @@ TEST(TermMiniEditor, TypingMovingAndEditingShowInTheFrame) {
   EXPECT_FALSE(h.editor->modified());
   // Delete at a line's end joins the next line; Home goes to the start.
   EXPECT_TRUE(h.keys({kEnd, kDel, kHome, kDel}));
-  EXPECT_EQ("o\r\nne" + sjis("本語") + "\r\nlast", join_text(h.editor->buffer()));
+  EXPECT_EQ("o\r\nne" + sjis("本語") + "\r\nlast", h.editor->buffer().text());
 }
 
-TEST(TermMiniEditor, FilesThatAreNotShiftJisComeBackByteForByte) {
+TEST(TextEditor, FilesThatAreNotShiftJisComeBackByteForByte) {
   const std::string cases[] = {
       "",
       "no line end",
@@ -80,7 +82,7 @@ TEST(TermMiniEditor, FilesThatAreNotShiftJisComeBackByteForByte) {
       "\n\n\r\n",
   };
   for (const std::string& bytes : cases) {
-    EXPECT_EQ(bytes, join_text(parse_text(bytes)));
+    EXPECT_EQ(bytes, EditBuffer(bytes).text());
     Harness h(bytes);
     // Moving over every character and saving changes nothing.
     EXPECT_TRUE(h.keys({kDown, kRight, kRight, kRight, kDown, kEnd, kRight, "\x13"}));
@@ -92,7 +94,7 @@ TEST(TermMiniEditor, FilesThatAreNotShiftJisComeBackByteForByte) {
   EXPECT_EQ(std::string("\x81" "a\nz", 4), h.saved);
 }
 
-TEST(TermMiniEditor, AddinRunIsOneUndoStep) {
+TEST(TextEditor, AddinRunIsOneUndoStep) {
   Harness h("see running dog\r\n");
   h.addin = [](const AddinRequest&) {
     AddinResult r;
@@ -104,19 +106,19 @@ TEST(TermMiniEditor, AddinRunIsOneUndoStep) {
   EXPECT_TRUE(h.keys({kRight, kRight, kRight, kRight, kRight, "x", "\x14"}));
   ASSERT_EQ(1u, h.requests.size());
   EXPECT_EQ("see rxunning dog\r\n", h.requests[0].text);
-  EXPECT_EQ((TextPos{0, 6}), h.requests[0].cursor);
+  EXPECT_EQ((Position{0, 6}), h.requests[0].cursor);
   EXPECT_EQ(20, h.requests[0].width);
-  EXPECT_EQ("see running( run ) dog\r\n", join_text(h.editor->buffer()));
-  EXPECT_EQ((TextPos{0, 11}), h.editor->buffer().cursor);
+  EXPECT_EQ("see running( run ) dog\r\n", h.editor->buffer().text());
+  EXPECT_EQ((Position{0, 11}), h.editor->buffer().cursor());
   // One undo takes back the add-in's whole change, the next the typing.
   EXPECT_TRUE(h.keys({"\x1a"}));
-  EXPECT_EQ("see rxunning dog\r\n", join_text(h.editor->buffer()));
+  EXPECT_EQ("see rxunning dog\r\n", h.editor->buffer().text());
   EXPECT_TRUE(h.keys({"\x1a"}));
-  EXPECT_EQ("see running dog\r\n", join_text(h.editor->buffer()));
+  EXPECT_EQ("see running dog\r\n", h.editor->buffer().text());
   EXPECT_FALSE(h.editor->modified());
 }
 
-TEST(TermMiniEditor, AddinMessageAndCursorOutsideTheText) {
+TEST(TextEditor, AddinMessageAndCursorOutsideTheText) {
   Harness h("ab\r\ncd\r\n", 6, 50);
   h.addin = [](const AddinRequest& req) {
     AddinResult r;
@@ -126,13 +128,13 @@ TEST(TermMiniEditor, AddinMessageAndCursorOutsideTheText) {
     return r;
   };
   EXPECT_TRUE(h.keys({"\x14"}));
-  EXPECT_EQ((TextPos{1, 2}), h.editor->buffer().cursor);
+  EXPECT_EQ((Position{1, 2}), h.editor->buffer().cursor());
   EXPECT_NE(std::string::npos, h.frame().find("mirka ended by signal"));
   EXPECT_TRUE(h.keys({"\x1a"}));  // nothing changed: nothing to undo
   EXPECT_NE(std::string::npos, h.frame().find("Nothing to undo"));
 }
 
-TEST(TermMiniEditor, QuitAsksAboutUnsavedChanges) {
+TEST(TextEditor, QuitAsksAboutUnsavedChanges) {
   {
     Harness h("t");
     EXPECT_FALSE(h.keys({"\x11"}));  // nothing changed: quits at once
@@ -154,23 +156,5 @@ TEST(TermMiniEditor, QuitAsksAboutUnsavedChanges) {
   }
 }
 
-TEST(TermMiniEditor, SessionFilesAsTheAddinReadsThem) {
-  testing_support::ScratchDir dir;
-  AddinRequest req{"a\r\nbc\r\n", {1, 2}, 5};
-  ASSERT_TRUE(write_editor_session(dir.path(), req));
-  EXPECT_EQ("a\r\nbc\r\n", dir.read("text"));
-  EXPECT_EQ("2 3\n", dir.read("cursor"));
-  EXPECT_EQ("10\n", dir.read("width"));  // kept in range
-  dir.write("text", "a\r\nbcX\r\n");
-  dir.write("cursor", "2 4\n");
-  AddinResult r;
-  read_editor_session(dir.path(), req, r);
-  EXPECT_TRUE(r.changed);
-  EXPECT_EQ((TextPos{1, 3}), r.cursor);
-  dir.write("cursor", "garbage");
-  read_editor_session(dir.path(), req, r);
-  EXPECT_EQ((TextPos{1, 2}), r.cursor);
-}
-
 }  // namespace
-}  // namespace platform::editor
+}  // namespace mirka_edit

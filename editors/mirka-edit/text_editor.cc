@@ -1,11 +1,15 @@
 // mirka-edit's keys and screen. Undo keeps whole snapshots: a run of typed
 // characters is one step, every other edit is one, and so is everything
 // the add-in changed in one run.
-#include "platform/editor/mini_editor.h"
+#include "editors/mirka-edit/text_editor.h"
 
 #include <algorithm>
+#include <cstdint>
 
-namespace platform::editor {
+namespace mirka_edit {
+
+using platform::terminal::KeyName;
+
 namespace {
 
 constexpr size_t kUndoDepth = 200;
@@ -15,24 +19,31 @@ enum Ctrl : unsigned char {
   kCtrlL = 0x0C, kCtrlQ = 0x11, kCtrlS = 0x13, kCtrlT = 0x14, kCtrlZ = 0x1A,
 };
 
+// The cursor onto line (clamped to the text) at byte column x, moved onto
+// the first byte of its character and kept within the line.
+void move_to(EditBuffer& b, size_t line, size_t x) {
+  line = std::min(line, b.line_count() - 1);
+  b.set_cursor(static_cast<uint32_t>(line + 1), static_cast<uint32_t>(std::min<size_t>(x, UINT32_MAX - 1) + 1));
+}
+
 }  // namespace
 
-MiniEditor::MiniEditor(std::string name, MiniBuffer buffer, const DisplayCodec& codec, MiniEditorIo io)
+TextEditor::TextEditor(std::string name, EditBuffer buffer, const DisplayCodec& codec, TextEditorIo io)
     : name_(std::move(name)), buffer_(std::move(buffer)), codec_(codec), io_(std::move(io)) {}
 
-void MiniEditor::set_size(int rows, int cols) {
+void TextEditor::set_size(int rows, int cols) {
   rows_ = std::max(rows, 3);
   cols_ = std::max(cols, 10);
 }
 
-bool MiniEditor::handle_key(const Key& key) {
+bool TextEditor::handle_key(const Key& key) {
   if (key.name == KeyName::kResize) return true;
   if (asking_quit_) return handle_quit_answer(key);
   if (key.name == KeyName::kClosed) return false;
   return handle_edit_key(key);
 }
 
-bool MiniEditor::handle_quit_answer(const Key& key) {
+bool TextEditor::handle_quit_answer(const Key& key) {
   const unsigned char c = key.name == KeyName::kByte ? key.byte : 0;
   if (c == 'y' || c == 'Y') {
     asking_quit_ = false;
@@ -45,20 +56,20 @@ bool MiniEditor::handle_quit_answer(const Key& key) {
   return true;
 }
 
-void MiniEditor::begin_edit(Edit kind) {
+void TextEditor::begin_edit(Edit kind) {
   if (kind != Edit::kTyping || last_edit_ != Edit::kTyping) {
-    undo_.push_back({buffer_.lines, buffer_.cursor, state_id_});
+    undo_.push_back({buffer_, state_id_});
     if (undo_.size() > kUndoDepth) undo_.erase(undo_.begin());
   }
   last_edit_ = kind;
   state_id_ = next_id_++;
 }
 
-bool MiniEditor::handle_edit_key(const Key& key) {
+bool TextEditor::handle_edit_key(const Key& key) {
   message_.clear();
   const bool was_vertical = vertical_;
   vertical_ = false;
-  if (!was_vertical) goal_col_ = buffer_.cursor.col;
+  if (!was_vertical) goal_col_ = buffer_.cursor().x;
   const Edit before = last_edit_;
   last_edit_ = Edit::kNone;  // any key but typing ends a typing run
   switch (key.name) {
@@ -69,22 +80,25 @@ bool MiniEditor::handle_edit_key(const Key& key) {
       const long page = std::max(1, text_rows() - 1);
       const long by = key.name == KeyName::kUp ? -1 : key.name == KeyName::kDown ? 1
                       : key.name == KeyName::kPageUp ? -page : page;
-      move_vertical(buffer_, by, goal_col_);
+      const long line = static_cast<long>(buffer_.cursor().line) + by;
+      move_to(buffer_, static_cast<size_t>(std::max(0L, line)), goal_col_);
       vertical_ = true;
       return true;
     }
-    case KeyName::kLeft: move_left(buffer_); return true;
-    case KeyName::kRight: move_right(buffer_); return true;
-    case KeyName::kHome: move_home(buffer_); return true;
-    case KeyName::kEnd: move_end(buffer_); return true;
+    case KeyName::kLeft: buffer_.left(1); return true;
+    case KeyName::kRight: buffer_.right(1); return true;
+    case KeyName::kHome: move_to(buffer_, buffer_.cursor().line, 0); return true;
+    case KeyName::kEnd:
+      move_to(buffer_, buffer_.cursor().line, buffer_.line(buffer_.cursor().line).bytes.size());
+      return true;
     case KeyName::kDelete:
       begin_edit(Edit::kOther);
-      delete_forward(buffer_);
+      buffer_.delete_at();
       return true;
     case KeyName::kChar: {
       last_edit_ = before;
       begin_edit(Edit::kTyping);
-      insert_bytes(buffer_, codec_.to_sjis(key.text));
+      buffer_.insert_text(codec_.to_sjis(key.text));
       return true;
     }
     case KeyName::kByte: break;
@@ -93,14 +107,14 @@ bool MiniEditor::handle_edit_key(const Key& key) {
   const unsigned char c = key.byte;
   if (c == 0x0D || c == 0x0A) {
     begin_edit(Edit::kOther);
-    break_line(buffer_);
+    buffer_.line_break();
   } else if (c == 0x7F || c == 0x08) {
     begin_edit(Edit::kOther);
-    delete_backward(buffer_);
+    buffer_.delete_before();
   } else if (c == 0x09 || (c >= 0x20 && c < 0x7F) || (c >= 0x80 && codec_.passthrough())) {
     last_edit_ = before;
     begin_edit(Edit::kTyping);
-    insert_bytes(buffer_, std::string(1, static_cast<char>(c)));
+    buffer_.insert_text(std::string(1, static_cast<char>(c)));
   } else if (c == kCtrlS) {
     save();
   } else if (c == kCtrlQ) {
@@ -117,21 +131,20 @@ bool MiniEditor::handle_edit_key(const Key& key) {
   return true;
 }
 
-void MiniEditor::undo() {
+void TextEditor::undo() {
   if (undo_.empty()) {
     message_ = "Nothing to undo";
     return;
   }
   Snapshot s = std::move(undo_.back());
   undo_.pop_back();
-  buffer_.lines = std::move(s.lines);
-  buffer_.cursor = s.cursor;
+  buffer_ = std::move(s.buffer);
   state_id_ = s.id;
 }
 
-void MiniEditor::save() {
+void TextEditor::save() {
   std::string error;
-  const std::string bytes = join_text(buffer_);
+  const std::string bytes = buffer_.text();
   if (!io_.save || !io_.save(bytes, error)) {
     message_ = "Cannot save " + name_ + ": " + error;
     return;
@@ -140,36 +153,30 @@ void MiniEditor::save() {
   message_ = "Saved " + name_ + " (" + std::to_string(bytes.size()) + " bytes)";
 }
 
-void MiniEditor::translate() {
+void TextEditor::translate() {
   if (!io_.run_addin) return;
   AddinRequest req;
-  req.text = join_text(buffer_);
-  req.cursor = buffer_.cursor;
+  req.text = buffer_.text();
+  req.cursor = buffer_.cursor();
   req.width = std::clamp(cols_, 10, 1000);
   AddinResult r = io_.run_addin(req);
   message_ = r.message;
   if (r.changed) {
     begin_edit(Edit::kOther);
-    const std::string newline = buffer_.newline;
-    buffer_ = parse_text(r.text);
-    if (buffer_.lines.size() == 1 && buffer_.lines[0].end.empty()) buffer_.newline = newline;
+    buffer_ = EditBuffer(r.text, buffer_.kind());
   }
   // The cursor where the add-in left it, kept inside the text.
-  TextPos c = r.cursor;
-  c.line = std::min(c.line, buffer_.lines.size() - 1);
-  const std::string& t = buffer_.lines[c.line].text;
-  c.col = char_start(t, std::min(c.col, t.size()));
-  buffer_.cursor = c;
+  move_to(buffer_, r.cursor.line, r.cursor.x);
   last_edit_ = Edit::kNone;
 }
 
-Frame MiniEditor::draw() {
+Frame TextEditor::draw() {
   Frame frame(rows_, cols_);
-  TextView view;
-  view.line_count = buffer_.lines.size();
-  view.line = [this](size_t i) { return std::string_view(buffer_.lines[i].text); };
-  view.cursor = buffer_.cursor;
-  draw_text_window(frame, 0, text_rows(), cols_, codec_, view, top_);
+  platform::terminal::TextView view;
+  view.line_count = buffer_.line_count();
+  view.line = [this](size_t i) { return std::string_view(buffer_.line(i).bytes); };
+  view.cursor = {buffer_.cursor().line, buffer_.cursor().x};
+  platform::terminal::draw_text_window(frame, 0, text_rows(), cols_, codec_, view, top_);
   const int cr = frame.cursor_row(), cc = frame.cursor_col();
 
   const int status = rows_ - 2;
@@ -178,15 +185,15 @@ Frame MiniEditor::draw() {
   left += name_;
   if (modified()) left += " [+]";
   std::string right = "L";
-  right += std::to_string(buffer_.cursor.line + 1) + " C" + std::to_string(buffer_.cursor.col + 1) + " ";
+  right += std::to_string(buffer_.cursor().line + 1) + " C" + std::to_string(buffer_.cursor().x + 1) + " ";
   frame.put_text(status, 0, left, true);
   frame.put_text(status, std::max(0, cols_ - static_cast<int>(right.size())), right, true);
   frame.put_text(rows_ - 1, 0, message_.empty() ? kHelp : message_);
   if (asking_quit_)
-    frame.set_cursor(rows_ - 1, std::min(cols_ - 1, utf8_width(message_)));
+    frame.set_cursor(rows_ - 1, std::min(cols_ - 1, platform::terminal::utf8_width(message_)));
   else
     frame.set_cursor(cr, cc);
   return frame;
 }
 
-}  // namespace platform::editor
+}  // namespace mirka_edit

@@ -1,6 +1,6 @@
 // Raw mode is given back however the process ends. Each case runs in a
 // child on a pseudo-terminal; the parent then looks at the terminal's modes.
-#include "platform/editor/term_raw.h"
+#include "platform/terminal/raw_mode.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace platform::editor {
+namespace platform::terminal {
 namespace {
 
 enum class Way { kReturn, kExit, kSigterm, kSighup, kSigint, kCrash, kSanitizerReport, kAbort };
@@ -91,7 +91,7 @@ Ended run_child(Way way) {
   return e;
 }
 
-TEST(TermRaw, TerminalGivenBackOnEveryWayOut) {
+TEST(RawMode, TerminalGivenBackOnEveryWayOut) {
   const struct {
     Way way;
     const char* name;
@@ -112,7 +112,7 @@ TEST(TermRaw, TerminalGivenBackOnEveryWayOut) {
   }
 }
 
-TEST(TermRaw, SignalsStillEndTheProcessAsBefore) {
+TEST(RawMode, SignalsStillEndTheProcessAsBefore) {
   Ended e = run_child(Way::kSigterm);
   ASSERT_TRUE(WIFSIGNALED(e.status));
   EXPECT_EQ(SIGTERM, WTERMSIG(e.status));
@@ -121,7 +121,7 @@ TEST(TermRaw, SignalsStillEndTheProcessAsBefore) {
   EXPECT_EQ(3, WEXITSTATUS(e.status));
 }
 
-TEST(TermRaw, NoTerminalNoRawMode) {
+TEST(RawMode, NoTerminalNoRawMode) {
   int fds[2];
   ASSERT_EQ(0, pipe(fds));
   EXPECT_FALSE(enter_raw_terminal(fds[0], RawOptions{}));
@@ -132,4 +132,4 @@ TEST(TermRaw, NoTerminalNoRawMode) {
 }
 
 }  // namespace
-}  // namespace platform::editor
+}  // namespace platform::terminal
