@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: lexmap                          menu on the console\n"
     "       lexmap MODE SOURCE DESTINATION  one conversion, no dialogue\n"
+    "       lexmap import ...               other dictionary formats (lexmap import --help)\n"
     "       lexmap --help\n"
     "\n"
     "MODE:\n"

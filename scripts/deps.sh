@@ -15,7 +15,9 @@ install() {
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${need[@]}"
 }
 
-install build-essential cmake g++ clang libgtest-dev tmux vim locales
+install build-essential cmake g++ clang libgtest-dev tmux vim locales zlib1g-dev
+# Real dictionaries for the import test (never committed, see README).
+install edict dict-freedict-eng-jpn
 # The fuzz targets need the sanitizer runtime of the clang that is installed.
 clang_major=$(clang -dumpversion | cut -d. -f1)
 install "libclang-rt-$clang_major-dev"

@@ -1,0 +1,176 @@
+// dictd databases: NAME.index holds "headword<TAB>offset<TAB>length" a line,
+// offset and length in dictd's base 64 (A-Z a-z 0-9 + /, most significant
+// digit first), into NAME.dict or its dictzip form NAME.dict.dz. Entries
+// whose headword begins with "00database" or "00-database" describe the
+// database. A FreeDict entry reads
+//   headword /pronunciation/ <n>
+//   1. translation, translation
+//   note on the sense
+//   2. translation ...
+// and only the translations become meaning items.
+#include <algorithm>
+#include <cstdint>
+
+#include "converter/import/formats.h"
+#include "converter/import/meaning_text.h"
+#include "converter/import/source_file.h"
+
+namespace importer {
+
+namespace {
+
+// Value of a base-64 number; false for a digit outside the alphabet or a
+// value past 2^48.
+bool b64_value(std::string_view s, std::uint64_t& v) {
+  v = 0;
+  if (s.empty() || s.size() > 8) return false;
+  for (char c : s) {
+    int d;
+    if (c >= 'A' && c <= 'Z') d = c - 'A';
+    else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
+    else if (c >= '0' && c <= '9') d = c - '0' + 52;
+    else if (c == '+') d = 62;
+    else if (c == '/') d = 63;
+    else return false;
+    v = v * 64 + static_cast<std::uint64_t>(d);
+  }
+  return true;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool starts_nocase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (lower(s[i]) != lower(prefix[i])) return false;
+  return true;
+}
+
+// Part bits of the last <...> group of a headword line: <n>, <v>, <adj>,
+// <adv>, <pn>, also several ("<n, v>").
+unsigned char header_parts(std::string_view header) {
+  const std::size_t open = header.rfind('<');
+  const std::size_t close = header.rfind('>');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return 0;
+  std::string_view tags = header.substr(open + 1, close - open - 1);
+  unsigned char parts = 0;
+  while (!tags.empty()) {
+    const std::size_t cut = tags.find_first_of(", ");
+    const std::string_view t = tags.substr(0, cut);
+    if (t == "n" || t == "pn") parts |= kNoun;
+    else if (t == "v" || t == "vt" || t == "vi") parts |= kVerb;
+    else if (t == "adj") parts |= kAdjective;
+    else if (t == "adv") parts |= kAdverb;
+    if (cut == std::string_view::npos) break;
+    tags.remove_prefix(cut + 1);
+  }
+  return parts;
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Length of a sense number "12." at the start of s (0 when none).
+std::size_t sense_number(std::string_view s) {
+  std::size_t d = 0;
+  while (d < s.size() && d < 3 && s[d] >= '0' && s[d] <= '9') ++d;
+  return d > 0 && d < s.size() && s[d] == '.' && (d + 1 == s.size() || s[d + 1] == ' ') ? d + 1 : 0;
+}
+
+// The translations of a FreeDict body: the first line of each numbered
+// sense (or the first line, when the senses are not numbered).
+void body_items(std::string_view body, std::vector<std::string>& items) {
+  bool take = true;  // the next line with text is a translation
+  while (!body.empty()) {
+    const std::size_t lf = body.find('\n');
+    std::string_view l = trim(body.substr(0, lf));
+    body.remove_prefix(lf == std::string_view::npos ? body.size() : lf + 1);
+    const std::size_t num = sense_number(l);
+    if (num) {
+      l = trim(l.substr(num));
+      take = !l.empty();  // " 3." alone numbers a further note of the same sense
+      if (!take) continue;
+    }
+    if (l.empty() || !take) continue;
+    // "走る 2.": the number of the next note ends up behind the translation.
+    const std::size_t sp = l.rfind(' ');
+    if (sp != std::string_view::npos && sense_number(l.substr(sp + 1)) == l.size() - sp - 1)
+      l = trim(l.substr(0, sp));
+    split_meaning(l, MeaningForm::kPlain, items);
+    take = false;
+  }
+}
+
+}  // namespace
+
+void parse_dictd(ImportRun& run, std::string_view index, std::string_view dict) {
+  Entry e;
+  std::size_t line_no = 0;
+  while (!index.empty()) {
+    const std::size_t lf = index.find('\n');
+    std::string_view line = index.substr(0, lf);
+    index.remove_prefix(lf == std::string_view::npos ? index.size() : lf + 1);
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    const std::string where = at_line(run.source.name, line_no);
+    const std::size_t t1 = line.find('\t');
+    const std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
+    std::uint64_t off = 0, len = 0;
+    if (t2 == std::string_view::npos ||
+        !b64_value(line.substr(t1 + 1, t2 - t1 - 1), off) ||
+        !b64_value(line.substr(t2 + 1, line.find('\t', t2 + 1) - t2 - 1), len)) {
+      ++run.report.records;
+      run.report.note(Note::kBadRecord, where, line);
+      continue;
+    }
+    const std::string_view word = line.substr(0, t1);
+    if (word.substr(0, 10) == "00database" || word.substr(0, 11) == "00-database") continue;
+    if (off > dict.size() || len > dict.size() - off) {
+      ++run.report.records;
+      run.report.note(Note::kOutOfRange, where, word);
+      continue;
+    }
+    std::string_view text = dict.substr(off, len);
+    e.clear();
+    e.line = line_no;
+    const std::size_t lf1 = text.find('\n');
+    const std::string_view header = trim(text.substr(0, lf1));
+    // The entry's own headword line keeps the letter case and the
+    // punctuation that the index may have dropped.
+    std::string_view head;
+    if (starts_nocase(header, word) &&
+        (header.size() == word.size() || header[word.size()] == ' ' || header[word.size()] == '\t')) {
+      head = header.substr(0, word.size());
+    } else {
+      const std::size_t cut = std::min(header.find(" /"), header.find(" <"));
+      if (cut != std::string_view::npos) head = trim(header.substr(0, cut));
+    }
+    if (!head.empty()) {
+      e.heads.emplace_back(head);
+      e.parts = header_parts(header.substr(head.size()));
+      body_items(lf1 == std::string_view::npos ? std::string_view() : text.substr(lf1 + 1), e.items);
+    } else {
+      e.heads.emplace_back(word);
+      split_meaning(text, MeaningForm::kPlain, e.items);
+    }
+    add_entry(run, e);
+  }
+}
+
+bool import_dictd(ImportRun& run, const std::string& path, std::string& error) {
+  std::string base = path;
+  if (base.size() > 6 && base.compare(base.size() - 6, 6, ".index") == 0) base.resize(base.size() - 6);
+  const std::string index_path = file_exists(base + ".index") ? base + ".index" : path;
+  std::string dict_path = base + ".dict.dz";
+  if (!file_exists(dict_path)) dict_path = base + ".dict";
+  std::string index, dict;
+  if (!read_whole(index_path, index, error) || !read_whole(dict_path, dict, error)) return false;
+  parse_dictd(run, index, dict);
+  return true;
+}
+
+}  // namespace importer

@@ -1,0 +1,179 @@
+// The command line of an import: the sources with their formats and
+// options, the destination, and the summary.
+#include "converter/import/import_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "converter/import/formats.h"
+#include "converter/import/replace_file.h"
+
+namespace importer {
+
+const char kImportUsage[] =
+    "Usage: lexmap import [FORMAT] [--reverse] SOURCE [[FORMAT] [--reverse] SOURCE]... DESTINATION\n"
+    "       lexmap import --help\n"
+    "\n"
+    "Reads dictionaries in common formats and writes DESTINATION, a dictionary\n"
+    "for mirka (Shift-JIS, CR LF). All records of one headword become one line,\n"
+    "their meanings in source order, duplicates dropped; several sources are\n"
+    "merged in the order given. FORMAT and --reverse apply to the SOURCE after them.\n"
+    "\n"
+    "FORMAT (may be left out for a SOURCE ending in .ifo, .index or .tsv):\n"
+    "  tsv       UTF-8 lines \"word<TAB>meaning\"; <br> and \\n separate meanings\n"
+    "  dictd     dictd database: SOURCE.index with SOURCE.dict or SOURCE.dict.dz\n"
+    "  stardict  StarDict: SOURCE.ifo with its .idx and .dict or .dict.dz\n"
+    "  edict     EDICT or EDICT2, EUC-JP or UTF-8; each kanji headword and each reading\n"
+    "\n"
+    "Options:\n"
+    "  --reverse  the other direction: each gloss that is a word or a phrase of up\n"
+    "             to three words becomes a headword, with the source's headword as\n"
+    "             its meaning (English to Japanese from EDICT)\n"
+    "  --help     this text\n"
+    "\n"
+    "A record that cannot be carried (a headword Shift-JIS cannot hold, of 240\n"
+    "bytes or more, or that the word capture never produces; an empty headword\n"
+    "or meaning) is counted and skipped; the summary on standard error names\n"
+    "the first five of each kind with their line numbers. Part codes (n, v, a, d)\n"
+    "are written when the source has parts of speech.\n"
+    "Exit status: 0 the dictionary was written, 1 bad arguments or a file that\n"
+    "could not be read or written (DESTINATION is then left as it was).\n";
+
+namespace {
+
+struct Source {
+  std::string path;
+  Format format = Format::kTsv;
+  bool named = false;  // the format was given
+  bool reverse = false;
+};
+
+bool ends_with(const std::string& s, const char* suffix) {
+  const std::size_t n = std::strlen(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+bool format_name(const char* a, Format& f) {
+  static constexpr struct {
+    const char* name;
+    Format format;
+  } kFormats[] = {{"tsv", Format::kTsv}, {"dictd", Format::kDictd}, {"stardict", Format::kStardict},
+                  {"edict", Format::kEdict}};
+  for (const auto& k : kFormats)
+    if (std::strcmp(a, k.name) == 0) return f = k.format, true;
+  return false;
+}
+
+bool detect_format(const std::string& path, Format& f) {
+  if (ends_with(path, ".ifo")) return f = Format::kStardict, true;
+  if (ends_with(path, ".index")) return f = Format::kDictd, true;
+  if (ends_with(path, ".tsv") || ends_with(path, ".tab")) return f = Format::kTsv, true;
+  return false;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// The files a source reads, for the same-file check.
+std::vector<std::string> source_files(const Source& s) {
+  std::string base = s.path;
+  if (s.format == Format::kDictd) {
+    if (ends_with(base, ".index")) base.resize(base.size() - 6);
+    return {s.path, base + ".index", base + ".dict", base + ".dict.dz"};
+  }
+  if (s.format == Format::kStardict) {
+    if (ends_with(base, ".ifo")) base.resize(base.size() - 4);
+    return {base + ".ifo", base + ".idx", base + ".idx.gz", base + ".dict", base + ".dict.dz"};
+  }
+  return {s.path};
+}
+
+int fail(std::FILE* err, const std::string& message) {
+  std::fprintf(err, "lexmap import: %s\n", printable(message, 400).c_str());
+  return 1;
+}
+
+}  // namespace
+
+int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kImportUsage, out);
+      return 0;
+    }
+  }
+  std::vector<Source> sources;
+  Source next;
+  bool pending = false;  // a FORMAT or option waits for its SOURCE
+  for (int i = 0; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--reverse") == 0) {
+      next.reverse = pending = true;
+    } else if (std::strncmp(a, "--", 2) == 0) {
+      return fail(err, std::string("unknown option ") + a + " (see lexmap import --help)");
+    } else if (!next.named && format_name(a, next.format)) {
+      next.named = pending = true;
+    } else {
+      next.path = a;
+      sources.push_back(next);
+      next = Source();
+      pending = false;
+    }
+  }
+  if (pending || sources.size() < 2) {
+    return fail(err, "expected [FORMAT] SOURCE ... DESTINATION (see lexmap import --help)");
+  }
+  const std::string destination = sources.back().path;
+  sources.pop_back();
+  for (Source& s : sources) {
+    if (!s.named && !detect_format(s.path, s.format))
+      return fail(err, "cannot tell the format of " + s.path + "; name it: tsv, dictd, stardict or edict");
+    for (const std::string& f : source_files(s))
+      if (same_file(f, destination)) return fail(err, f + " is both a source and the destination");
+  }
+
+  ImportRun run;
+  if (::isatty(::fileno(err))) run.progress = err;
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    const Source& s = sources[k];
+    run.source.name = s.path;
+    run.source.index = static_cast<std::uint32_t>(k);
+    run.source.reverse = s.reverse;
+    std::string error;
+    bool ok = false;
+    switch (s.format) {
+      case Format::kTsv: ok = import_tsv(run, s.path, error); break;
+      case Format::kDictd: ok = import_dictd(run, s.path, error); break;
+      case Format::kStardict: ok = import_stardict(run, s.path, error); break;
+      case Format::kEdict: ok = import_edict(run, s.path, error); break;
+    }
+    if (!ok) {
+      end_progress(run);
+      return fail(err, error + "; " + destination + " is left as it was");
+    }
+  }
+  end_progress(run);
+  std::string error;
+  const bool parts = uses_part_codes(run.dict);
+  const bool written = replace_file(
+      destination,
+      [&](const std::function<bool(std::string_view)>& write) {
+        return write_dictionary(run.dict, run.report, destination, write);
+      },
+      error);
+  if (!written) return fail(err, error);
+  print_report(run.report, destination, err);
+  std::fprintf(err,
+               parts ? "  part codes written: give this dictionary a Part digit of 1 in MIRKA.CFG\n"
+                     : "  no part codes: give this dictionary a Part digit of 0 in MIRKA.CFG\n");
+  return 0;
+}
+
+}  // namespace importer

@@ -1,0 +1,132 @@
+#include "converter/import/meaning_text.h"
+
+#include <array>
+#include <cstring>
+
+#include "converter/import/sjis_text.h"
+
+namespace importer {
+
+namespace {
+
+struct NamedEntity {
+  const char* name;
+  char32_t cp;
+};
+
+constexpr std::array<NamedEntity, 16> kEntities = {{
+    {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '},
+    {"mdash", 0x2014}, {"ndash", 0x2013}, {"hellip", 0x2026}, {"middot", 0xB7}, {"lsquo", 0x2018},
+    {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D}, {"times", 0xD7}, {"deg", 0xB0},
+}};
+
+// Tags after which a new item begins.
+bool breaks_item(std::string_view tag) {
+  std::string name;
+  std::size_t i = 0;
+  if (i < tag.size() && tag[i] == '/') ++i;
+  while (i < tag.size() && std::strchr(" \t\r\n/>", tag[i]) == nullptr && name.size() < 8) {
+    char c = tag[i++];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    name += c;
+  }
+  static constexpr const char* kBreaks[] = {"br", "p", "div", "li", "tr", "hr", "dd", "dt", "ol", "ul"};
+  for (const char* b : kBreaks)
+    if (name == b) return true;
+  return false;
+}
+
+void end_item(std::string& cur, std::vector<std::string>& items) {
+  std::size_t b = 0;
+  while (b < cur.size() && (cur[b] == ' ' || cur[b] == '\t')) ++b;
+  // A sense number: "1. ", "2) ".
+  std::size_t d = b;
+  while (d < cur.size() && cur[d] >= '0' && cur[d] <= '9') ++d;
+  if (d > b && d - b <= 3 && d + 1 < cur.size() && (cur[d] == '.' || cur[d] == ')') && cur[d + 1] == ' ')
+    b = d + 2;
+  std::size_t e = cur.size();
+  while (e > b && (cur[e - 1] == ' ' || cur[e - 1] == '\t')) --e;
+  if (e > b) items.emplace_back(cur, b, e - b);
+  cur.clear();
+}
+
+}  // namespace
+
+std::size_t decode_entity(std::string_view s, std::size_t i, std::string& out) {
+  const std::size_t semi = s.find(';', i + 1);
+  if (semi == std::string_view::npos || semi - i > 10) return 0;
+  const std::string_view name = s.substr(i + 1, semi - i - 1);
+  out.clear();
+  if (name.size() >= 2 && name[0] == '#') {
+    char32_t v = 0;
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    std::size_t k = hex ? 2 : 1;
+    if (k == name.size()) return 0;
+    for (; k < name.size(); ++k) {
+      const char c = name[k];
+      int digit;
+      if (c >= '0' && c <= '9') digit = c - '0';
+      else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+      else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+      else return 0;
+      v = v * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+      if (v > 0x10FFFF) return 0;
+    }
+    if (v == 0 || (v >= 0xD800 && v < 0xE000)) v = 0xFFFD;
+    append_utf8(out, v);
+    return semi - i + 1;
+  }
+  for (const NamedEntity& e : kEntities) {
+    if (name == e.name) {
+      append_utf8(out, e.cp);
+      return semi - i + 1;
+    }
+  }
+  return 0;
+}
+
+void split_meaning(std::string_view text, MeaningForm form, std::vector<std::string>& items) {
+  std::string cur, ent;
+  const bool markup = form != MeaningForm::kPlain;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n' || c == ',' || c == ';') {
+      end_item(cur, items);
+      ++i;
+    } else if (c == '\\' && form == MeaningForm::kTsv && i + 1 < text.size()) {
+      const char e = text[i + 1];
+      if (e == 'n') end_item(cur, items);
+      else if (e == 't') cur += ' ';
+      else if (e == '\\') cur += '\\';
+      else cur.append(text.data() + i, 2);
+      i += 2;
+    } else if (c == '<' && markup) {
+      const std::size_t close = text.find('>', i + 1);
+      if (close == std::string_view::npos) {  // no tag: a plain '<'
+        cur += c;
+        ++i;
+        continue;
+      }
+      if (breaks_item(text.substr(i + 1, close - i - 1))) end_item(cur, items);
+      // an inline tag (<b>, <i>, ...) leaves its text as it is
+      i = close + 1;
+    } else if (c == '&' && markup) {
+      const std::size_t n = decode_entity(text, i, ent);
+      if (n == 0) {
+        cur += c;
+        ++i;
+      } else {
+        // A decoded ',' or ';' is text, not a list mark.
+        cur += ent;
+        i += n;
+      }
+    } else {
+      cur += c;
+      ++i;
+    }
+  }
+  end_item(cur, items);
+}
+
+}  // namespace importer

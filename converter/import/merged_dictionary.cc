@@ -1,0 +1,360 @@
+#include "converter/import/merged_dictionary.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "converter/import/sjis_text.h"
+#include "platform/sjis.h"
+
+namespace importer {
+
+namespace {
+
+bool is_blank(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
+
+// Blanks trimmed, inner runs of blanks turned into one '+'.
+std::string join_words(std::string_view s) {
+  std::string out;
+  bool gap = false;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char32_t cp;
+    const std::size_t n = next_char(s, i, cp);
+    if (is_blank(cp) || cp == '\r' || cp == '\n') {
+      gap = !out.empty();
+    } else {
+      if (gap) out += '+';
+      gap = false;
+      out.append(s.data() + i, n);
+    }
+    i += n;
+  }
+  return out;
+}
+
+// An item as the add-in can show it: no control bytes, and the add-in's own
+// marks (',' between items, ';' before a comment, '|' between dictionaries)
+// in their full-width forms; blanks trimmed and runs of them made one.
+std::string clean_item(std::string_view s) {
+  std::string out;
+  bool gap = false;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char32_t cp;
+    const std::size_t n = next_char(s, i, cp);
+    i += n;
+    if (cp < 0x20 || cp == 0x7F || is_blank(cp) || (cp >= 0x80 && cp < 0xA0)) {
+      gap = !out.empty();
+      continue;
+    }
+    if (out.empty() && cp == '/') continue;  // would be read as a separator before the meaning
+    if (gap) out += ' ';
+    gap = false;
+    switch (cp) {
+      case ',': append_utf8(out, 0xFF0C); break;
+      case ';': append_utf8(out, 0xFF1B); break;
+      case '|': append_utf8(out, 0xFF5C); break;
+      default: out.append(s.data() + i - n, n);
+    }
+  }
+  return out;
+}
+
+std::uint32_t hash_bytes(std::string_view s) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+std::string_view head_word(const MergedDictionary& d, const Head& h) {
+  return std::string_view(d.words).substr(h.word, h.len);
+}
+
+void grow_slots(MergedDictionary& d) {
+  std::vector<std::uint32_t> slots(d.slots.empty() ? 1024 : d.slots.size() * 2, 0);
+  const std::size_t mask = slots.size() - 1;
+  for (std::size_t k = 0; k < d.heads.size(); ++k) {
+    std::size_t s = hash_bytes(head_word(d, d.heads[k])) & mask;
+    while (slots[s] != 0) s = (s + 1) & mask;
+    slots[s] = static_cast<std::uint32_t>(k + 1);
+  }
+  d.slots.swap(slots);
+}
+
+// Index of the headword, added when new; kNone when the dictionary is full.
+std::uint32_t find_or_add(MergedDictionary& d, std::string_view w, bool& added) {
+  if ((d.heads.size() + 1) * 2 > d.slots.size()) grow_slots(d);
+  const std::size_t mask = d.slots.size() - 1;
+  std::size_t s = hash_bytes(w) & mask;
+  while (d.slots[s] != 0) {
+    const std::uint32_t k = d.slots[s] - 1;
+    if (head_word(d, d.heads[k]) == w) {
+      added = false;
+      return k;
+    }
+    s = (s + 1) & mask;
+  }
+  added = true;
+  if (d.heads.size() >= kMaxLines) return MergedDictionary::kNone;
+  const auto k = static_cast<std::uint32_t>(d.heads.size());
+  d.heads.push_back({static_cast<std::uint32_t>(d.words.size()), static_cast<std::uint8_t>(w.size()), 0,
+                     MergedDictionary::kNone, MergedDictionary::kNone, MergedDictionary::kNone});
+  d.words.append(w);
+  d.slots[s] = k + 1;
+  return k;
+}
+
+// Appends a block of the items; returns its offset, or kNone when no item
+// is left.
+std::uint32_t add_block(ImportRun& run, const std::vector<std::string>& items, const std::string& first_head,
+                        const std::string& where) {
+  MergedDictionary& d = run.dict;
+  const auto start = static_cast<std::uint32_t>(d.blocks.size());
+  std::string sj;
+  std::size_t kept = 0;
+  for (const std::string& item : items) {
+    const std::string clean = clean_item(item);
+    if (clean.empty()) continue;
+    sj.clear();
+    std::size_t bad = 0;
+    utf8_to_sjis(clean, sj, &bad);
+    if (bad) run.report.note(Note::kReplaced, where, first_head, bad);
+    if (sj.size() > kMaxItem) {
+      sj.resize(sjis::fit_chars(sj.data(), sj.size(), kMaxItem));
+      run.report.note(Note::kShortened, where, first_head);
+    }
+    d.blocks += static_cast<char>(sj.size());
+    d.blocks += sj;
+    ++kept;
+  }
+  if (kept == 0) {
+    d.blocks.resize(start);
+    return MergedDictionary::kNone;
+  }
+  d.blocks += '\0';
+  return start;
+}
+
+// Enters one headword (UTF-8) with the block; counts a refusal.
+void add_head(ImportRun& run, std::string_view raw, std::uint32_t block, unsigned char parts, bool common,
+              const std::string& where) {
+  const std::string joined = join_words(raw);
+  Report& rep = run.report;
+  if (joined.empty()) {
+    rep.note(Note::kEmptyHeadword, where, raw);
+    return;
+  }
+  if (!sjis_holds(joined)) {
+    rep.note(Note::kNotShiftJis, where, joined);
+    return;
+  }
+  std::string sj;
+  utf8_to_sjis(joined, sj, nullptr);
+  if (sj.size() > kMaxHeadword) {
+    rep.note(Note::kTooLong, where, joined);
+    return;
+  }
+  if (!capturable(sj)) {
+    rep.note(Note::kUnfindable, where, joined);
+    return;
+  }
+  MergedDictionary& d = run.dict;
+  bool added = false;
+  const std::uint32_t k = find_or_add(d, sj, added);
+  if (k == MergedDictionary::kNone) {
+    rep.note(Note::kFull, where, joined);
+    return;
+  }
+  Head& h = d.heads[k];
+  if (!added && h.record != d.records && !d.record_merged) {
+    ++rep.merged;
+    d.record_merged = true;
+  }
+  h.record = d.records;
+  h.parts |= parts;
+  const auto r = static_cast<std::uint32_t>(d.refs.size());
+  d.refs.push_back({block, MergedDictionary::kNone, run.source.index * 2 + (common ? 0 : 1)});
+  if (h.first == MergedDictionary::kNone) h.first = r;
+  else d.refs[h.last].next = r;
+  h.last = r;
+}
+
+bool is_word_byte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '\'';
+}
+
+}  // namespace
+
+bool capturable(std::string_view w) {
+  std::size_t i = 0;
+  while (i < w.size()) {
+    const auto c = static_cast<unsigned char>(w[i]);
+    const std::size_t n = sjis::char_len(w, i);
+    if (n == 2) {
+      if (c == 0x81 && static_cast<unsigned char>(w[i + 1]) == 0x40) return false;  // full-width space
+    } else if (c < 0x80 && !is_word_byte(c) && std::strchr("&+@\\^_`|~", c) == nullptr) {
+      return false;
+    } else if (c == 0x80 || sjis::is_lead_byte(c)) {
+      return false;  // a lead byte without its trail byte
+    }
+    i += n;
+  }
+  return true;
+}
+
+std::string reverse_headword(std::string_view gloss) {
+  // Parenthesised remarks go, at any depth.
+  std::string plain;
+  int depth = 0;
+  for (char c : gloss) {
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    else if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
+    else if (depth == 0) plain += c;
+  }
+  std::vector<std::string_view> words;
+  std::string_view rest(plain);
+  while (!rest.empty()) {
+    const std::size_t b = rest.find_first_not_of(" \t");
+    if (b == std::string_view::npos) break;
+    rest.remove_prefix(b);
+    const std::size_t e = std::min(rest.find_first_of(" \t"), rest.size());
+    words.push_back(rest.substr(0, e));
+    rest.remove_prefix(e);
+  }
+  if (words.size() >= 2 && (words[0] == "to" || words[0] == "a" || words[0] == "an"))
+    words.erase(words.begin());
+  if (words.empty() || words.size() > 3) return {};
+  std::string out;
+  for (std::string_view w : words) {
+    bool letter = false;
+    for (char c : w) {
+      if (!is_word_byte(static_cast<unsigned char>(c))) return {};
+      letter = letter || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+    if (!letter || w.front() == '-' || w.front() == '\'') return {};
+    if (!out.empty()) out += '+';
+    out += w;
+  }
+  return out;
+}
+
+void add_entry(ImportRun& run, const Entry& e) {
+  MergedDictionary& d = run.dict;
+  ++d.records;
+  ++run.report.records;
+  d.record_merged = false;
+  if (run.progress && (d.records & 0x1FFF) == 0) show_progress(run);
+  const std::string where = at_line(run.source.name, e.line);
+  const std::string first = e.heads.empty() ? std::string() : e.heads.front();
+  if (e.heads.empty() || join_words(first).empty()) {
+    run.report.note(Note::kEmptyHeadword, where, first);
+    return;
+  }
+  if (!run.source.reverse) {
+    const std::uint32_t block = add_block(run, e.items, first, where);
+    if (block == MergedDictionary::kNone) {
+      run.report.note(Note::kEmptyMeaning, where, first);
+      return;
+    }
+    for (const std::string& h : e.heads) add_head(run, h, block, e.parts, e.common, where);
+    return;
+  }
+  // Reversed: the record's first headword is the meaning of each gloss.
+  std::uint32_t block = MergedDictionary::kNone;
+  bool any = false;
+  for (std::size_t k = 0; k < e.items.size(); ++k) {
+    const std::string head = reverse_headword(e.items[k]);
+    if (head.empty()) {
+      if (!e.items[k].empty()) ++run.report.skipped_glosses;
+      continue;
+    }
+    if (block == MergedDictionary::kNone) {
+      block = add_block(run, {first}, first, where);
+      if (block == MergedDictionary::kNone) {
+        run.report.note(Note::kEmptyMeaning, where, first);
+        return;
+      }
+    }
+    any = true;
+    add_head(run, head, block, k < e.item_parts.size() ? e.item_parts[k] : e.parts, e.common, where);
+  }
+  if (!any && e.items.empty()) run.report.note(Note::kEmptyMeaning, where, first);
+}
+
+bool uses_part_codes(const MergedDictionary& d) {
+  for (const Head& h : d.heads) {
+    if (h.parts == 0) continue;
+    const std::string_view w = head_word(d, h);
+    if (w.find('+') == std::string_view::npos) return true;
+  }
+  return false;
+}
+
+void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, Report& report,
+                 std::string_view name, std::string& out) {
+  const Head& h = d.heads[head];
+  const std::string_view w = head_word(d, h);
+  // "-" is the code of a word whose part of speech the source does not
+  // give: no rule of the shipped rules file accepts it.
+  std::array<char, 4> code_buf{};
+  std::size_t code_len = 0;
+  if (part_codes && w.find('+') == std::string_view::npos) {
+    static constexpr char kLetters[] = "nvad";
+    for (int b = 0; b < 4; ++b)
+      if (h.parts & (1 << b)) code_buf[code_len++] = kLetters[b];
+    if (code_len == 0) code_buf[code_len++] = '-';
+  }
+  const std::string_view code(code_buf.data(), code_len);
+  // Separators: "word code meaning", or two blanks where the part field is
+  // empty in a dictionary with part codes.
+  std::size_t used = w.size() + 1 + (part_codes ? code.size() + 1 : 0) + 2;
+
+  std::vector<const Ref*> refs;
+  bool ranked = true;
+  for (std::uint32_t r = h.first; r != MergedDictionary::kNone; r = d.refs[r].next) {
+    if (!refs.empty() && d.refs[r].rank < refs.back()->rank) ranked = false;
+    refs.push_back(&d.refs[r]);
+  }
+  if (!ranked) std::stable_sort(refs.begin(), refs.end(), [](const Ref* a, const Ref* b) { return a->rank < b->rank; });
+
+  std::vector<std::string_view> kept;
+  std::size_t cut = 0;
+  for (const Ref* r : refs) {
+    std::size_t p = r->block;
+    while (static_cast<unsigned char>(d.blocks[p]) != 0) {
+      const std::size_t n = static_cast<unsigned char>(d.blocks[p]);
+      const std::string_view item(d.blocks.data() + p + 1, n);
+      p += 1 + n;
+      if (std::find(kept.begin(), kept.end(), item) != kept.end()) {
+        ++report.duplicates;
+        continue;
+      }
+      const std::size_t need = n + (kept.empty() ? 0 : 1);
+      if (cut > 0 || kept.size() == kMaxItems || used + need > kMaxLine) {
+        ++cut;
+        continue;
+      }
+      kept.push_back(item);
+      used += need;
+    }
+  }
+  if (cut) {
+    const bool example = report.notes[static_cast<std::size_t>(Note::kCut)].examples.size() < 5;
+    report.note(Note::kCut, at_line(name, report.written + 1), example ? sjis_to_utf8(w) : std::string(), cut);
+  }
+  out.append(w);
+  out += ' ';
+  if (part_codes) {
+    out += code;
+    out += ' ';
+  }
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    if (k) out += ',';
+    out.append(kept[k]);
+  }
+  out += "\r\n";
+  ++report.written;
+}
+
+}  // namespace importer

@@ -1,0 +1,135 @@
+// The dictionary an import builds: every headword once, with references to
+// the meaning blocks of all its records, held compactly in memory and
+// written out as mirka's lines (Shift-JIS, CR LF) at the end.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/import/report.h"
+
+namespace importer {
+
+// Part-of-speech bits of a record, written as the letters of the shipped
+// rules file: n, v, a, d.
+enum PartBits : unsigned char { kNoun = 1, kVerb = 2, kAdjective = 4, kAdverb = 8 };
+
+// The add-in's limits that a written line keeps to.
+inline constexpr std::size_t kMaxHeadword = 239;  // bytes; the word buffer holds 240
+inline constexpr std::size_t kMaxLine = 1599;     // bytes with CR LF; the line buffer holds 1600
+inline constexpr std::size_t kMaxItem = 239;      // bytes of one meaning item
+inline constexpr std::size_t kMaxItems = 40;      // items of one entry the add-in shows without complaint
+inline constexpr std::size_t kMaxLines = 499999;  // an index takes fewer than 500,000 lines
+
+// One record of a source, in UTF-8, as a format's reader hands it over.
+struct Entry {
+  std::vector<std::string> heads;         // headwords, as the source writes them
+  std::vector<std::string> items;         // meaning items, in source order
+  std::vector<unsigned char> item_parts;  // part bits per item (--reverse), or empty
+  unsigned char parts = 0;                // part bits of the record
+  bool common = false;                    // the source marks the record as common
+  std::size_t line = 0;                   // source line (or entry number) for messages
+
+  void clear() {
+    heads.clear();
+    items.clear();
+    item_parts.clear();
+    parts = 0;
+    common = false;
+  }
+};
+
+struct Head {
+  std::uint32_t word;     // offset of the headword in MergedDictionary::words
+  std::uint8_t len;       // its length
+  std::uint8_t parts;     // part bits of all its records
+  std::uint32_t first;    // first and last reference
+  std::uint32_t last;
+  std::uint32_t record;   // the last record that named it
+};
+
+struct Ref {
+  std::uint32_t block;  // offset of a meaning block in MergedDictionary::blocks
+  std::uint32_t next;   // next reference of the same headword, or kNone
+  std::uint32_t rank;   // written in rising rank, then in order of arrival
+};
+
+struct MergedDictionary {
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  std::string words;            // headwords, Shift-JIS
+  std::string blocks;           // meaning blocks: items as (length byte, bytes), then a 0 byte
+  std::vector<Head> heads;      // in order of first arrival
+  std::vector<Ref> refs;
+  std::vector<std::uint32_t> slots;  // hash table of heads: index + 1, 0 free
+  std::uint32_t records = 0;         // records added so far
+  bool record_merged = false;        // the current record met an earlier headword
+};
+
+// Where the records of the current source come from and how they are taken.
+struct SourceContext {
+  std::string name;            // file name for messages
+  std::uint32_t index = 0;     // position of the source on the command line
+  bool reverse = false;        // glosses become headwords
+};
+
+struct ImportRun {
+  MergedDictionary dict;
+  Report report;
+  SourceContext source;
+  std::FILE* progress = nullptr;      // a terminal for the progress line, or none
+  long long progress_shown_ms = 0;    // when it was last written
+};
+
+// Rewrites the progress line when enough time has passed (progress_line.cc).
+void show_progress(ImportRun& run);
+// Clears it at the end.
+void end_progress(ImportRun& run);
+
+// Adds one record: its headwords (or, reversed, its glosses) to the
+// dictionary with its meaning, or counts why it cannot be carried.
+void add_entry(ImportRun& run, const Entry& e);
+
+// The English gloss as a headword a reader would look up: parenthesised
+// remarks and a leading "to ", "a " or "an " removed, blanks as '+'; empty
+// when what is left is not one to three words of letters, digits, '-' and
+// '\''.
+std::string reverse_headword(std::string_view gloss);
+
+// True when the word capture can produce the Shift-JIS headword and the
+// lookup accepts it.
+bool capturable(std::string_view sjis_word);
+
+// Calls sink(bytes) with the whole dictionary, a piece at a time, in order
+// of first arrival; counts duplicates and cut items in report (name: the
+// destination, for its examples).
+// Returns false as soon as sink does.
+template <typename Sink>
+bool write_dictionary(const MergedDictionary& d, Report& report, std::string_view name, Sink&& sink);
+
+// Does the work of write_dictionary for one line: appends it to out.
+void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, Report& report,
+                 std::string_view name, std::string& out);
+
+// True when some single-word headword has a part of speech, so every
+// single-word line gets a part code.
+bool uses_part_codes(const MergedDictionary& d);
+
+template <typename Sink>
+bool write_dictionary(const MergedDictionary& d, Report& report, std::string_view name, Sink&& sink) {
+  const bool parts = uses_part_codes(d);
+  std::string out;
+  out.reserve(1 << 20);
+  for (std::size_t h = 0; h < d.heads.size(); ++h) {
+    append_line(d, h, parts, report, name, out);
+    if (out.size() >= (1u << 20) - 2048) {
+      if (!sink(std::string_view(out))) return false;
+      out.clear();
+    }
+  }
+  return out.empty() || sink(std::string_view(out));
+}
+
+}  // namespace importer

@@ -1,0 +1,221 @@
+#include "converter/import/sjis_text.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cstdint>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace importer {
+
+namespace {
+
+// CP932 bytes of each BMP code point: 0 no form, else one or two bytes
+// (two-byte forms are stored with the lead byte high).
+struct SjisTable {
+  std::array<std::uint16_t, 0x10000> code{};
+  SjisTable() {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return;  // every character then turns to "?"
+    for (char32_t cp = 1; cp < 0x10000; ++cp) {
+      if (cp >= 0xD800 && cp < 0xE000) continue;
+      std::string in;
+      append_utf8(in, cp);
+      char outb[8];
+      char* ip = in.data();
+      std::size_t il = in.size();
+      char* op = outb;
+      std::size_t ol = sizeof outb;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0) continue;
+      const std::size_t n = sizeof outb - ol;
+      const auto b0 = static_cast<unsigned char>(outb[0]);
+      if (n == 1) code[cp] = b0;
+      else if (n == 2) code[cp] = static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(outb[1]));
+    }
+    iconv_close(cd);
+  }
+};
+
+const SjisTable& table() {
+  static const SjisTable t;
+  return t;
+}
+
+}  // namespace
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::size_t next_char(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  }
+  std::size_t n = 0;
+  char32_t v = 0, min = 0;
+  if (c >= 0xC2 && c <= 0xDF) n = 2, v = c & 0x1F, min = 0x80;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, v = c & 0x0F, min = 0x800;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, v = c & 0x07, min = 0x10000;
+  if (n == 0 || i + n > s.size()) {
+    cp = 0xFFFD;
+    return 1;
+  }
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto t = static_cast<unsigned char>(s[i + k]);
+    if ((t & 0xC0) != 0x80) {
+      cp = 0xFFFD;
+      return 1;
+    }
+    v = v << 6 | (t & 0x3F);
+  }
+  if (v < min || v > 0x10FFFF || (v >= 0xD800 && v < 0xE000)) {
+    cp = 0xFFFD;
+    return 1;
+  }
+  cp = v;
+  return n;
+}
+
+std::size_t valid_utf8_prefix(std::string_view s, bool cut_ok) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char32_t cp;
+    const std::size_t n = next_char(s, i, cp);
+    if (cp == 0xFFFD && n == 1 && static_cast<unsigned char>(s[i]) >= 0x80) {
+      // A lead byte whose character runs past the end is no fault of the text.
+      if (cut_ok && s.size() - i < 4) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t want = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        bool tail_ok = c >= 0xC2 && c <= 0xF4 && i + want > s.size();
+        for (std::size_t k = i + 1; tail_ok && k < s.size(); ++k)
+          tail_ok = (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
+        if (tail_ok) return s.size();
+      }
+      return i;
+    }
+    i += n;
+  }
+  return i;
+}
+
+void utf8_to_sjis(std::string_view utf8, std::string& out, std::size_t* bad) {
+  const SjisTable& t = table();
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    i += next_char(utf8, i, cp);
+    const std::uint16_t code = cp < 0x10000 ? t.code[cp] : 0;
+    if (code == 0) {
+      out += '?';
+      if (bad) ++*bad;
+    } else if (code < 0x100) {
+      out += static_cast<char>(code);
+    } else {
+      out += static_cast<char>(code >> 8);
+      out += static_cast<char>(code & 0xFF);
+    }
+  }
+}
+
+bool sjis_holds(std::string_view utf8) {
+  const SjisTable& t = table();
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t cp;
+    i += next_char(utf8, i, cp);
+    if (cp >= 0x80 && (cp >= 0x10000 || t.code[cp] == 0)) return false;
+  }
+  return true;
+}
+
+std::string sjis_to_utf8(std::string_view sjis_text) {
+  std::string out;
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(sjis_text);
+  char* ip = const_cast<char*>(sjis_text.data());
+  std::size_t il = sjis_text.size();
+  while (il > 0) {
+    char buf[512];
+    char* op = buf;
+    std::size_t ol = sizeof buf;
+    const std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+    out.append(buf, sizeof buf - ol);
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      append_utf8(out, 0xFFFD);
+      ++ip;
+      --il;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+void eucjp_to_utf8(std::string_view euc, std::string& out) {
+  struct Closer {
+    void operator()(void* cd) const { iconv_close(static_cast<iconv_t>(cd)); }
+  };
+  static const std::unique_ptr<void, Closer> handle([] {
+    iconv_t cd = iconv_open("UTF-8", "EUC-JP-MS");
+    if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-8", "EUC-JP");
+    return cd == reinterpret_cast<iconv_t>(-1) ? nullptr : static_cast<void*>(cd);
+  }());
+  std::size_t i = 0;
+  // ASCII runs are copied as they are; iconv only sees the rest.
+  while (i < euc.size()) {
+    std::size_t j = i;
+    while (j < euc.size() && static_cast<unsigned char>(euc[j]) < 0x80) ++j;
+    out.append(euc.data() + i, j - i);
+    i = j;
+    if (i == euc.size()) break;
+    while (j < euc.size() && static_cast<unsigned char>(euc[j]) >= 0x80) ++j;
+    if (!handle) {
+      for (; i < j; ++i) append_utf8(out, 0xFFFD);
+      continue;
+    }
+    auto cd = static_cast<iconv_t>(handle.get());
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* ip = const_cast<char*>(euc.data() + i);
+    std::size_t il = j - i;
+    while (il > 0) {
+      char buf[1024];
+      char* op = buf;
+      std::size_t ol = sizeof buf;
+      const std::size_t r = iconv(cd, &ip, &il, &op, &ol);
+      out.append(buf, sizeof buf - ol);
+      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+        append_utf8(out, 0xFFFD);
+        ++ip;
+        --il;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    i = j;
+  }
+}
+
+}  // namespace importer

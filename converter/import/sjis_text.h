@@ -1,0 +1,36 @@
+// Text conversions of the importer: UTF-8 to Shift-JIS (CP932) through a
+// table that glibc's iconv fills once, EUC-JP to UTF-8, and UTF-8 checks.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace importer {
+
+// Appends the CP932 form of utf8 to out. Each character that CP932 cannot
+// hold (or a byte that is no UTF-8) becomes "?" and is counted in *bad.
+void utf8_to_sjis(std::string_view utf8, std::string& out, std::size_t* bad);
+
+// True when every character of utf8 is valid UTF-8 and has a CP932 form.
+bool sjis_holds(std::string_view utf8);
+
+// Appends the UTF-8 form of an EUC-JP text (the Microsoft reading, so that
+// the wave dash and the minus sign keep a Shift-JIS form); a byte that is no
+// EUC-JP becomes U+FFFD.
+void eucjp_to_utf8(std::string_view euc, std::string& out);
+
+// The UTF-8 form of a Shift-JIS text, for messages; bytes without one as
+// U+FFFD.
+std::string sjis_to_utf8(std::string_view sjis_text);
+
+// Length of the valid UTF-8 prefix of s; a character cut at the end of s
+// counts as valid when cut_ok.
+std::size_t valid_utf8_prefix(std::string_view s, bool cut_ok);
+
+// Decodes one UTF-8 character at s[i]; returns its length (1 for a bad
+// byte, with cp set to 0xFFFD).
+std::size_t next_char(std::string_view s, std::size_t i, char32_t& cp);
+
+void append_utf8(std::string& out, char32_t cp);
+
+}  // namespace importer

@@ -1,0 +1,139 @@
+#include "converter/import/source_file.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace importer {
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+// A zlib failure as a message; errno for a failure of the file itself.
+std::string gz_reason(gzFile f) {
+  int code = 0;
+  const char* msg = gzerror(f, &code);
+  if (code == Z_ERRNO) return std::strerror(errno);
+  return msg && *msg ? msg : "unknown error";
+}
+
+}  // namespace
+
+bool file_exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool read_whole(const std::string& path, std::string& out, std::string& error) {
+  out.clear();
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot open " + path + ": " + std::strerror(errno ? errno : ENOMEM);
+    return false;
+  }
+  gzbuffer(f, 256 * 1024);
+  for (;;) {
+    const std::size_t at = out.size();
+    out.resize(at + kChunk);
+    const int n = gzread(f, out.data() + at, static_cast<unsigned>(kChunk));
+    if (n < 0) {
+      error = "cannot read " + path + ": " + gz_reason(f);
+      gzclose(f);
+      return false;
+    }
+    out.resize(at + static_cast<std::size_t>(n));
+    if (n == 0) break;
+  }
+  int code = 0;
+  gzerror(f, &code);
+  // A compressed stream cut short reads as an end with Z_BUF_ERROR.
+  if (code != Z_OK) {
+    error = "cannot read " + path + ": " + gz_reason(f);
+    gzclose(f);
+    return false;
+  }
+  gzclose(f);
+  return true;
+}
+
+LineSource::~LineSource() {
+  if (gz_) gzclose(static_cast<gzFile>(gz_));
+}
+
+bool LineSource::open(const std::string& path, std::string& error) {
+  path_ = path;
+  gzFile f = gzopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot open " + path + ": " + std::strerror(errno ? errno : ENOMEM);
+    return false;
+  }
+  gzbuffer(f, 256 * 1024);
+  gz_ = f;
+  buf_.assign(kChunk, '\0');
+  pos_ = end_ = 0;
+  if (!fill() && !error_.empty()) {
+    error = error_;
+    return false;
+  }
+  return true;
+}
+
+bool LineSource::fill() {
+  if (eof_) return false;
+  if (pos_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+    end_ -= pos_;
+    pos_ = 0;
+  }
+  if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);  // a line longer than the buffer
+  auto f = static_cast<gzFile>(gz_);
+  const int n = gzread(f, buf_.data() + end_, static_cast<unsigned>(buf_.size() - end_));
+  if (n < 0) {
+    error_ = "cannot read " + path_ + ": " + gz_reason(f);
+    eof_ = true;
+    return false;
+  }
+  if (n == 0) {
+    int code = 0;
+    gzerror(f, &code);
+    if (code != Z_OK) error_ = "cannot read " + path_ + ": " + gz_reason(f);
+    eof_ = true;
+    return false;
+  }
+  end_ += static_cast<std::size_t>(n);
+  return true;
+}
+
+bool LineSource::next(std::string_view& line) {
+  for (;;) {
+    const char* b = buf_.data() + pos_;
+    const void* lf = std::memchr(b, '\n', end_ - pos_);
+    if (lf) {
+      const std::size_t len = static_cast<const char*>(lf) - b;
+      line = std::string_view(b, len);
+      pos_ += len + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      ++line_no_;
+      return true;
+    }
+    if (!fill()) {
+      if (pos_ == end_ || !error_.empty()) return false;
+      line = std::string_view(buf_.data() + pos_, end_ - pos_);
+      pos_ = end_;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      ++line_no_;
+      return true;
+    }
+  }
+}
+
+bool LineSource::failed(std::string& error) const {
+  if (error_.empty()) return false;
+  error = error_;
+  return true;
+}
+
+}  // namespace importer

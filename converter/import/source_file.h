@@ -1,0 +1,46 @@
+// Reading the files of a source: whole, or line by line, plain or
+// gzip-compressed (dictzip's .dz is gzip with an index of chunks; read as one
+// stream it is plain gzip), through zlib.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace importer {
+
+// Reads the whole file into out. Returns false with a message in error
+// ("cannot open ...: reason", "... is damaged: reason").
+bool read_whole(const std::string& path, std::string& out, std::string& error);
+
+// True when the file exists (and can be looked at).
+bool file_exists(const std::string& path);
+
+// Lines of a file read in chunks: each line without its LF (and without the
+// CR before it).
+class LineSource {
+ public:
+  LineSource() = default;
+  ~LineSource();
+  LineSource(const LineSource&) = delete;
+  LineSource& operator=(const LineSource&) = delete;
+
+  bool open(const std::string& path, std::string& error);
+  // False at the end of the file or on an error (see failed()).
+  bool next(std::string_view& line);
+  std::size_t line_number() const { return line_no_; }
+  bool failed(std::string& error) const;
+  // The first bytes of the file, for format detection; valid after open.
+  std::string_view head() const { return std::string_view(buf_).substr(pos_, end_ - pos_); }
+
+ private:
+  bool fill();
+  void* gz_ = nullptr;
+  std::string path_;
+  std::string buf_;
+  std::size_t pos_ = 0, end_ = 0;
+  std::size_t line_no_ = 0;
+  bool eof_ = false;
+  std::string error_;
+};
+
+}  // namespace importer

@@ -1,0 +1,52 @@
+// Tab-separated word lists: "word<TAB>meaning" a line, UTF-8, as the Tabfile
+// output of other converters writes them (with "\n" and <br> in meanings).
+#include "converter/import/formats.h"
+#include "converter/import/meaning_text.h"
+#include "converter/import/source_file.h"
+
+namespace importer {
+
+void parse_tsv_line(ImportRun& run, std::string_view line, std::size_t line_no, Entry& e) {
+  if (line_no == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  if (line.empty() || line.substr(0, 2) == "##") return;  // blank line, or the file's own information
+  e.clear();
+  e.line = line_no;
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) {
+    ++run.report.records;
+    run.report.note(Note::kBadRecord, at_line(run.source.name, line_no), line);
+    return;
+  }
+  std::string_view words = line.substr(0, tab);
+  std::string ent;
+  while (true) {
+    const std::size_t bar = words.find('|');
+    const std::string_view w = words.substr(0, bar);
+    std::string head;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const std::size_t n = w[i] == '&' ? decode_entity(w, i, ent) : 0;
+      if (n) {
+        head += ent;
+        i += n - 1;
+      } else {
+        head += w[i];
+      }
+    }
+    if (!head.empty() || e.heads.empty()) e.heads.push_back(head);
+    if (bar == std::string_view::npos) break;
+    words.remove_prefix(bar + 1);
+  }
+  split_meaning(line.substr(tab + 1), MeaningForm::kTsv, e.items);
+  add_entry(run, e);
+}
+
+bool import_tsv(ImportRun& run, const std::string& path, std::string& error) {
+  LineSource src;
+  if (!src.open(path, error)) return false;
+  Entry e;
+  std::string_view line;
+  while (src.next(line)) parse_tsv_line(run, line, src.line_number(), e);
+  return !src.failed(error);
+}
+
+}  // namespace importer
