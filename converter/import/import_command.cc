@@ -5,12 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "converter/import/formats.h"
-#include "converter/import/replace_file.h"
+#include "converter/safe_output.h"
 
 namespace importer {
 
@@ -160,15 +161,22 @@ int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* 
     }
   }
   end_progress(run);
-  std::string error;
   const bool parts = uses_part_codes(run.dict);
-  const bool written = replace_file(
-      destination,
-      [&](const std::function<bool(std::string_view)>& write) {
-        return write_dictionary(run.dict, run.report, destination, write);
-      },
-      error);
-  if (!written) return fail(err, error);
+  converter::SafeOutput o;
+  int e = converter::open_safe_output(o, destination.c_str());
+  if (e == 0) {
+    const bool whole = write_dictionary(run.dict, run.report, destination, [&](std::string_view bytes) {
+      if (std::fwrite(bytes.data(), 1, bytes.size(), o.fp) == bytes.size()) return true;
+      e = errno ? errno : EIO;
+      return false;
+    });
+    if (whole) {
+      e = converter::commit_safe_output(o);
+    } else {
+      converter::abandon_safe_output(o);
+    }
+  }
+  if (e != 0) return fail(err, "cannot write " + destination + ": " + std::strerror(e));
   print_report(run.report, destination, err);
   std::fprintf(err,
                parts ? "  part codes written: give this dictionary a Part digit of 1 in MIRKA.CFG\n"
