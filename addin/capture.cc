@@ -2,9 +2,10 @@
 // that takes the word and decides its class. Only the line and the cursor
 // index come from the editor, and both are bounded to the line buffer.
 #include "addin/capture.h"
-#include "addin/sjis.h"
 
 #include <array>
+
+#include "platform/sjis.h"
 
 namespace addin {
 
@@ -81,7 +82,7 @@ void cut_word(Capture& cap, const Line& line, unsigned csrX) {
     if (c < 0x5B) cap.CharAtr = 0;
     if (j > 0 && at(line, j - 1) >= 0x80) cap.CharAtr = 2;
     if (c == '+') cap.phrase = true;
-    inside_pair = !inside_pair && is_lead_byte(c);
+    inside_pair = !inside_pair && sjis::is_lead_byte(c);
   }
   // A word cut at its limit keeps whole characters only.
   if (taken == kWordBytes && inside_pair) cap.str[static_cast<size_t>(--taken)] = '\0';

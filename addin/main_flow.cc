@@ -16,6 +16,7 @@
 #include "addin/output.h"
 #include "addin/registration_question.h"
 #include "addin/selection.h"
+#include "addin/state/bounded_text.h"
 #include "addin/state/run_end.h"
 #include "platform/dos/console.h"
 
@@ -33,15 +34,11 @@ constexpr char kBanner[] =
     "\x83\x43\x83\x93\x81\x6a  translates the word at the cursor";
 constexpr char kMsgSynCantOpen[] = "Syn File can't open !";
 
-// Appends src to a NUL-terminated name; false when it would not fit.
-template <size_t N>
-bool append(std::array<char, N>& dst, const char* src) {
-  const size_t used = std::strlen(dst.data());
-  const size_t add = std::strlen(src);
-  if (used + add >= N) return false;
-  std::memcpy(dst.data() + used, src, add + 1);
-  return true;
-}
+// The banner's arguments; what they mean is the host's.
+constexpr uint16_t kBannerLocateFirst = 3;
+constexpr uint8_t kBannerLocateSecond = 0, kBannerLocateThird = 0;
+constexpr uint8_t kBannerColorFirst = 0, kBannerColorSecond = 14;
+constexpr uint8_t kBannerPrintThird = 0;
 
 void clear_tables(Rules& rules, Output& out) {
   for (SynInfo& s : rules.SYNINFO) s = SynInfo{};
@@ -59,10 +56,11 @@ void derive_settings(Settings& cfg) {
 
 void read_rules(const Settings& cfg, Rules& rules) {
   rules.f_syn[0] = '\0';
-  // The settings' limits keep the name inside its buffer.
-  append(rules.f_syn, cfg.str_pas.data());
-  append(rules.f_syn, cfg.str_syn.data());
-  append(rules.f_syn, ".syn");
+  // The settings' limits keep the name inside its buffer: 67 + 8 + 4 bytes.
+  AppendUntilFull name(rules.f_syn);
+  name.append(cfg.str_pas.data());
+  name.append(cfg.str_syn.data());
+  name.append(".syn");
   rules.fp_s = std::fopen(rules.f_syn.data(), "rb");
   if (!rules.fp_s) end_run_with_message(kMsgSynCantOpen);
   std::fseek(rules.fp_s, 0, SEEK_SET);
@@ -107,8 +105,8 @@ void search_chain(Run& r) {
 }
 
 void run_steps(Run& r) {
-  host::Adi_Locate(3, 0, 0);
-  host::Adi_Print(kBanner, host::Adi_MakeColor(0, 14), 0);
+  host::Adi_Locate(kBannerLocateFirst, kBannerLocateSecond, kBannerLocateThird);
+  host::Adi_Print(kBanner, host::Adi_MakeColor(kBannerColorFirst, kBannerColorSecond), kBannerPrintThird);
   clear_tables(r.rules, r.out);
   r.cfg.Mode = GetPass(r.cfg, r.cfg.Mode);
   derive_settings(r.cfg);

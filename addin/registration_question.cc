@@ -8,10 +8,12 @@ namespace addin {
 
 namespace {
 constexpr const char* kRegisterQuestion = " Register ? ";
+constexpr uint8_t kQuestionValue = 1;  // the host's
+constexpr int kYes = 1;
 }  // namespace
 
 void ask_registration(const Capture& cap, Dictionary& dic) {
-  if (host::Adi_YesNo(kRegisterQuestion, 1) == 1) {
+  if (host::Adi_YesNo(kRegisterQuestion, kQuestionValue) == kYes) {
     // The word as captured, never a case variant or base form tried during
     // the search; a double-byte word has no variants, so str still holds it.
     const char* word = cap.oldCharAtr == 2 ? cap.str.data() : cap.oldstr.data();

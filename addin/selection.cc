@@ -63,7 +63,7 @@ void show_word(const Capture& cap, const Output& out, int i) {
   std::array<char, kMessageLineSize> str{};
   std::snprintf(str.data(), str.size(), "%s%s%s", cap.oldstr.data(), msg.data(),
                 out.str_tword[static_cast<size_t>(i)].data());
-  host::Adi_Msg(str.data(), 1);
+  host::Adi_Msg(str.data(), host::kMsgNoWait);
 }
 
 }  // namespace

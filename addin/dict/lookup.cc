@@ -15,9 +15,9 @@
 #include "addin/dict/messages.h"
 #include "addin/dict/scanned_slots.h"
 #include "addin/dict/slot_reader.h"
-#include "addin/dict/text_bound.h"
 #include "addin/host/adi.h"
 #include "addin/state/run_end.h"
+#include "platform/sjis.h"
 
 namespace addin::dict {
 
@@ -47,7 +47,7 @@ void split_line(Dictionary& dic, size_t len, size_t j) {
   if (dic.Part != 0) {
     size_t end = k;
     while (end < len && !is_line_end(line[end]) && separator_width(line + end, len - end) == 0) ++end;
-    const size_t keep = fit_chars(dic.str_d.data() + k, end - k, dic.str_op.size() - 1);
+    const size_t keep = sjis::fit_chars(dic.str_d.data() + k, end - k, dic.str_op.size() - 1);
     std::memcpy(dic.str_op.data(), dic.str_d.data() + k, keep);
     dic.str_op[keep] = '\0';
     k = skip_separators(line, len, end);
@@ -90,7 +90,7 @@ bool lookup_candidate(const Capture& cap, Dictionary& dic) {
   for (int i = 0; i < size; ++i) {
     const unsigned char c = static_cast<unsigned char>(dic.str_conv[i]);
     if (c < 0x40) {
-      std::array<char, 50> m{};
+      msg::Numbered m{};
       std::snprintf(m.data(), m.size(), msg::kWrongChar, c);
       end_run_with_message(m.data());
     }
@@ -109,7 +109,7 @@ bool lookup_candidate(const Capture& cap, Dictionary& dic) {
   dic.SeekNo = 0;
   for (;;) {
     if (n == M && dic.SeekNo == 0) {
-      host::Adi_Msg(msg::kWrap, 0);
+      host::Adi_Msg(msg::kWrap, host::kMsgWaitKey);
       dic.SeekNo = 1;
       n = 0;
     }

@@ -14,8 +14,8 @@
 #include "addin/dict/index_format.h"
 #include "addin/dict/messages.h"
 #include "addin/dict/slot_table.h"
-#include "addin/dict/text_bound.h"
 #include "addin/host/adi.h"
+#include "addin/state/bounded_text.h"
 #include "addin/state/run_end.h"
 
 namespace addin::dict {
@@ -25,10 +25,10 @@ namespace {
 constexpr size_t kMsgSize = 310;
 using MsgBuffer = std::array<char, kMsgSize>;
 
-void show_progress(MsgBuffer& m) { host::Adi_Msg(m.data(), 1); }
+void show_progress(MsgBuffer& m) { host::Adi_Msg(m.data(), host::kMsgNoWait); }
 
 [[noreturn]] void end_dic_read(Dictionary& dic) {
-  std::array<char, 50> m{};
+  msg::Numbered m{};
   std::snprintf(m.data(), m.size(), msg::kDicCantRead, dic.Dic);
   end_run_with_message(m.data());
 }
@@ -42,8 +42,8 @@ uint32_t count_pass(Dictionary& dic, LineReader& in) {
     in.read(line.data(), offset);
     if (in.failed()) end_dic_read(dic);
     if (n % 1000 == 0) {
-      const int head = std::snprintf(m.data(), m.size(), msg::kCounting, static_cast<unsigned long>(n), "");
-      bounded_append(m.data(), m.size(), static_cast<size_t>(head), line.data());
+      std::snprintf(m.data(), m.size(), msg::kCounting, static_cast<unsigned long>(n), "");
+      AppendUntilFull(m).append(line.data());
       show_progress(m);
     }
     ++n;
@@ -78,7 +78,7 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
     if (!target.commit()) end_run_with_message(msg::kIndexCantCreate);
   }
   CalcMsize(dic, n);  // ends the run for a count that is too large
-  host::Adi_Msg(msg::kFormatting, 0);
+  host::Adi_Msg(msg::kFormatting, host::kMsgWaitKey);
 
   SlotTable table(m, n);
   LineReader in(dic.fp_d);
@@ -100,7 +100,7 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
     headword[hw_len] = '\0';
     StrConv(headword.data(), conv);
     const uint32_t hs = hash(conv, hw_len, m);
-    if (offset > 0x7FFFFFFFu) host::Adi_Msg(msg::kDicTooBig, 0);
+    if (offset > 0x7FFFFFFFu) host::Adi_Msg(msg::kDicTooBig, host::kMsgWaitKey);
     if (!table.insert(hs, static_cast<uint32_t>(offset))) end_run_with_message(msg::kTableFull);
     std::snprintf(mb.data(), mb.size(), msg::kIndexing, static_cast<unsigned long>(Wno),
                   static_cast<unsigned long>(n), static_cast<unsigned long>(hs), headword.data());

@@ -1,8 +1,12 @@
 // Texts the dictionary code shows through the editor, in one place.
 // All Shift-JIS; the Japanese one is given in escapes with its text.
 #pragma once
+#include <array>
 
 namespace addin::dict::msg {
+
+// A message below with its number filled in; every one fits.
+using Numbered = std::array<char, 50>;
 
 // Checks on opening.
 constexpr char kDicCantOpen[] = "Dic_%d file can't open !";

@@ -23,7 +23,7 @@ namespace {
 constexpr int kNext[7] = {2, 3, 4, 0, 6, 7, 0};
 
 [[noreturn]] void end_with_number(int Dic, const char* format) {
-  std::array<char, 50> m{};
+  msg::Numbered m{};
   std::snprintf(m.data(), m.size(), format, Dic);
   end_run_with_message(m.data());
 }

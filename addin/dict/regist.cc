@@ -15,16 +15,21 @@
 #include "addin/dict/index_format.h"
 #include "addin/dict/makeinx.h"
 #include "addin/dict/messages.h"
-#include "addin/dict/text_bound.h"
 #include "addin/dict/write_inxf.h"
 #include "addin/host/adi.h"
 #include "addin/state/run_end.h"
+#include "platform/sjis.h"
 
 namespace addin::dict {
 
 namespace {
 
 constexpr uint16_t kCancelled = 0xFFFF;
+// The record's line input: an input field of 78 columns, at most 160 bytes,
+// and a fifth value whose meaning is the host's.
+constexpr uint16_t kRecordFieldWidth = 78;
+constexpr uint16_t kRecordMaxBytes = 160;
+constexpr uint16_t kRecordInputFifth = 0;
 constexpr size_t kRecordSize = 240;  // optional CR LF, line, CR LF, NUL
 // Counts at which the table size would change: the index is left for
 // the next start's rebuild.
@@ -64,7 +69,7 @@ bool append_record(Dictionary& dic, const char* line, uint64_t& record_offset) {
   }
   record_offset = static_cast<uint64_t>(P) + n;
   const size_t room = str_r.size() - 1 - n - 2;
-  const size_t keep = fit_chars(line, std::strlen(line), room);
+  const size_t keep = sjis::fit_chars(line, std::strlen(line), room);
   std::memcpy(str_r.data() + n, line, keep);
   n += keep;
   str_r[n++] = '\r';
@@ -109,12 +114,12 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   std::strncpy(w.data(), word, w.size() - 1);
   const size_t wlen = std::strlen(w.data());
 
-  const size_t head = fit_chars(w.data(), wlen, dic.str_d.size() - 2);
+  const size_t head = sjis::fit_chars(w.data(), wlen, dic.str_d.size() - 2);
   std::memcpy(dic.str_d.data(), w.data(), head);
   dic.str_d[head] = ' ';
   dic.str_d[head + 1] = '\0';
   const char* prompt = CharAtr == 2 ? msg::kFormPlain : msg::kFormWithPart;
-  if (host::Adi_SGetS(dic.str_d.data(), prompt, 78, 160, 0) == kCancelled) return;
+  if (host::Adi_SGetS(dic.str_d.data(), prompt, kRecordFieldWidth, kRecordMaxBytes, kRecordInputFifth) == kCancelled) return;
   dic.str_d.back() = '\0';
   // The line as typed, without any line end the host may have left.
   dic.str_d[std::strcspn(dic.str_d.data(), "\r\n")] = '\0';
@@ -126,11 +131,11 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
 
   const uint32_t c = ++dic.WordSize;
   if (std::find(std::begin(kBoundaries), std::end(kBoundaries), c) != std::end(kBoundaries)) {
-    host::Adi_Msg(msg::kNextStart, 0);
+    host::Adi_Msg(msg::kNextStart, host::kMsgWaitKey);
     return;
   }
   if (c >= kMaxWords) {
-    host::Adi_Msg(msg::kTooBig, 0);
+    host::Adi_Msg(msg::kTooBig, host::kMsgWaitKey);
     return;
   }
   StrConv(w.data(), dic.str_conv);

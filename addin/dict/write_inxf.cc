@@ -14,7 +14,7 @@
 namespace addin::dict {
 
 void WriteInxf(Dictionary& dic, uint64_t offset, uint32_t hs) {
-  if (offset > 0x7FFFFFFFu) host::Adi_Msg(msg::kDicTooBig, 0);
+  if (offset > 0x7FFFFFFFu) host::Adi_Msg(msg::kDicTooBig, host::kMsgWaitKey);
   std::fflush(dic.fp_x);
   const int fd = fileno(dic.fp_x);
   SlotReader slots(fd, dic.ModSize);

@@ -6,8 +6,8 @@
 #include <array>
 #include <cstring>
 
-#include "addin/forms/sjis_text.h"
 #include "addin/host/adi.h"
+#include "addin/state/bounded_text.h"
 
 namespace addin::forms {
 
@@ -35,7 +35,7 @@ Notes notes_of(const Rules& rules) {
   if (rules.OrgAtr == 0) return n;
   const SynInfo* last = rule_at(rules, rules.Sufno - 1);
   if (last && is_prefix_rule(*last)) {
-    BoundedText t(n.prefix);
+    AppendUntilFull t(n.prefix);
     t.append(last->pMean.data());
     t.append("_");
   }
@@ -44,7 +44,7 @@ Notes notes_of(const Rules& rules) {
   const SynInfo* earlier = rule_at(rules, rules.oldSufno - 1);
   if (rules.OrgAtr == 3 && earlier && is_suffix_rule(*earlier)) suffix = earlier;
   if (suffix) {
-    BoundedText t(n.suffix);
+    AppendUntilFull t(n.suffix);
     t.append("_");
     t.append(suffix->pMean.data());
   }
@@ -71,7 +71,7 @@ void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary&
 
   const Notes notes = notes_of(rules);
   out.str_j[0] = '\0';
-  BoundedText j(out.str_j);
+  AppendUntilFull j(out.str_j);
   Word item{};
   auto emit_item = [&](size_t from, size_t to) {
     const size_t n = copy_bounded(item, m + from, to - from);
@@ -84,7 +84,7 @@ void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary&
   size_t start = 0;
   for (size_t k = 0;; ++k) {
     if (items == kMaxItems) {
-      host::Adi_Msg(kMsgTooManyItems, 0);
+      host::Adi_Msg(kMsgTooManyItems, host::kMsgWaitKey);
       break;
     }
     if (k == end) {
@@ -107,7 +107,7 @@ void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary&
     }
   }
 
-  BoundedText disp(out.str_disp);
+  AppendUntilFull disp(out.str_disp);
   if (dic.AddMod == 1 && !first_of_group(dic.Dic)) disp.append(kDictSeparator);
   disp.append(out.str_j.data(), j.size());
 }

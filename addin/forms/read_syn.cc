@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "addin/forms/sjis_text.h"
+#include "addin/state/bounded_text.h"
 
 namespace addin::forms {
 

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "addin/forms/sjis_text.h"
 #include "addin/host/adi.h"
+#include "addin/state/bounded_text.h"
+#include "platform/sjis.h"
 
 namespace addin::forms {
 
@@ -31,7 +32,7 @@ int GetTword(Output& out) {
   auto end_word = [&](size_t to) {
     const char* word = t + start;
     auto& slot = out.str_tword[static_cast<size_t>(count)];
-    const size_t stored = fit_chars(word, to - start, slot.size() - 1);
+    const size_t stored = sjis::fit_chars(word, to - start, slot.size() - 1);
     if (stored > width) width = stored;
     for (int w = 0; w < count; ++w) {
       const auto& other = out.str_tword[static_cast<size_t>(w)];
@@ -44,7 +45,7 @@ int GetTword(Output& out) {
 
   for (size_t k = 0; k < len; ++k) {
     if (count == kTwordSlots) {
-      host::Adi_Msg(kMsgTooManyWords, 0);
+      host::Adi_Msg(kMsgTooManyWords, host::kMsgWaitKey);
       break;
     }
     if (t[k] == ',') {

@@ -32,7 +32,9 @@ uint16_t Adi_GetC();
 // Returns FFFFh when cancelled, else the editor's BX.
 uint16_t Adi_SGetS(char* buffer, const char* prompt, uint16_t field_width, uint16_t max_bytes,
                    uint16_t fifth);
-// mode 0: shown until a key; mode 1: shown, returns at once.
+// Modes of Adi_Msg.
+constexpr uint8_t kMsgWaitKey = 0;  // shown until a key
+constexpr uint8_t kMsgNoWait = 1;   // shown, returns at once
 void Adi_Msg(const char* text, uint8_t mode);
 int Adi_YesNo(const char* text, uint8_t value);
 void Adi_SetCursor(uint16_t line, uint16_t column);

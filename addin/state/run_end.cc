@@ -7,7 +7,7 @@ namespace addin {
 void end_run() { throw RunEnd{}; }
 
 void end_run_with_message(const char* text) {
-  host::Adi_Msg(text, 0);
+  host::Adi_Msg(text, host::kMsgWaitKey);
   end_run();
 }
 
