@@ -53,7 +53,7 @@ void EditBuffer::right(uint32_t count) {
     const std::string& s = lines_[cursor_.line].bytes;
     const size_t x = clamped_x();
     if (x < s.size()) {
-      cursor_.x = x + sjis::char_len(s, x);
+      cursor_.x = x + char_bytes(s, x);
     } else if (cursor_.line + 1 < lines_.size()) {
       ++cursor_.line;
       cursor_.x = 0;

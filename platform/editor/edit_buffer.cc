@@ -111,7 +111,7 @@ uint16_t EditBuffer::char_at_cursor() const {
   const std::string& s = lines_[cursor_.line].bytes;
   if (cursor_.x >= s.size()) return 0x0D;
   const unsigned char b = static_cast<unsigned char>(s[cursor_.x]);
-  if (sjis::char_len(s, cursor_.x) == 2)
+  if (char_bytes(s, cursor_.x) == 2)
     return static_cast<uint16_t>(b * 256 + static_cast<unsigned char>(s[cursor_.x + 1]));
   return b;
 }
@@ -168,7 +168,7 @@ void EditBuffer::delete_at() {
   cursor_.x = clamped_x();
   Line& l = lines_[cursor_.line];
   if (cursor_.x < l.bytes.size()) {
-    l.bytes.erase(cursor_.x, sjis::char_len(l.bytes, cursor_.x));
+    l.bytes.erase(cursor_.x, char_bytes(l.bytes, cursor_.x));
   } else if (cursor_.line + 1 < lines_.size()) {
     join_next(cursor_.line);
   } else {
@@ -208,11 +208,6 @@ void EditBuffer::insert_bytes(std::string_view text, Breaks breaks) {
     break_line(end);
     i = lf + 1;
   }
-  // A lead byte inserted last pairs with the byte after it: the cursor goes
-  // after that character, never into it.
-  const std::string& s = lines_[cursor_.line].bytes;
-  const size_t start = char_start(s, cursor_.x);
-  if (start < cursor_.x) cursor_.x = start + sjis::char_len(s, start);
 }
 
 void EditBuffer::insert_text(std::string_view text) { insert_bytes(text, Breaks::kTyped); }

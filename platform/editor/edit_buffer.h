@@ -59,7 +59,8 @@ class EditBuffer {
   void set_cursor(uint32_t line1, uint32_t column1);
   // Adi_GetC: byte, lead * 256 + trail, or 0Dh at the end of the line.
   uint16_t char_at_cursor() const;
-  // Adi_InpS: inserts at the cursor; LF breaks the line, CR is dropped.
+  // Adi_InpS: inserts at the cursor, which ends right after the inserted
+  // bytes; LF breaks the line, CR is dropped.
   void insert_text(std::string_view text);
 
   void left(uint32_t count);

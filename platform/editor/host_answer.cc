@@ -106,7 +106,6 @@ void on_sgets(Editor& ed, REGS& r, SREGS& s) {
     ed.log.event("error", "bad far pointer to the line-input buffer");
     return;
   }
-  // The buffer holds max_bytes bytes with its NUL.
   std::string line(buffer, strnlen(buffer, max_bytes));
   ed.log.event("buffer", line);
   wait_for_user(ed);
@@ -114,14 +113,11 @@ void on_sgets(Editor& ed, REGS& r, SREGS& s) {
     r.dx = 0xFFFF;
     return;
   }
-  if (max_bytes > 0) {
-    const size_t n = cut_at_char(line, max_bytes - 1);
-    std::memcpy(buffer, line.data(), n);
-    buffer[n] = '\0';
-    r.bx = static_cast<uint16_t>(n);
-  } else {
-    r.bx = 0;
-  }
+  // Up to max_bytes bytes of line, and the NUL after them.
+  const size_t n = cut_at_char(line, max_bytes);
+  std::memcpy(buffer, line.data(), n);
+  buffer[n] = '\0';
+  r.bx = static_cast<uint16_t>(n);
   r.dx = 0;
 }
 

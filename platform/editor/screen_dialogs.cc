@@ -41,12 +41,12 @@ bool ScreenUi::edit_key(const Key& key, size_t room) {
       if (le.pos > 0) le.pos = char_start(t, le.pos - 1);
       return true;
     case KeyName::kRight:
-      if (le.pos < t.size()) le.pos += sjis::char_len(t, le.pos);
+      if (le.pos < t.size()) le.pos += char_bytes(t, le.pos);
       return true;
     case KeyName::kHome: le.pos = 0; return true;
     case KeyName::kEnd: le.pos = t.size(); return true;
     case KeyName::kDelete:
-      if (le.pos < t.size()) t.erase(le.pos, sjis::char_len(t, le.pos));
+      if (le.pos < t.size()) t.erase(le.pos, char_bytes(t, le.pos));
       return true;
     case KeyName::kChar: {
       const std::string s = codec_.to_sjis(key.text);
@@ -77,7 +77,7 @@ bool ScreenUi::edit_key(const Key& key, size_t room) {
 
 bool ScreenUi::line_input(std::string_view prompt, std::string& line, size_t max_bytes,
                           unsigned field_width) {
-  const size_t room = max_bytes > 0 ? max_bytes - 1 : 0;
+  const size_t room = max_bytes;
   LineEdit le;
   le.prompt = prompt;
   le.text = line.substr(0, cut_at_char(line, room));
@@ -120,7 +120,7 @@ void ScreenUi::draw_line_input(Frame& f, int row) {
   // Scroll the field sideways so the cursor stays in it.
   if (le.pos < le.first) le.first = le.pos;
   while (le.first < le.pos && width_of(le.first, le.pos) >= field)
-    le.first += sjis::char_len(le.text, le.first);
+    le.first += char_bytes(le.text, le.first);
   const int end = put_sjis(f, row, col, std::string_view(le.text).substr(le.first), col + field, false);
   (void)end;
   f.set_cursor(row, col + width_of(le.first, le.pos));

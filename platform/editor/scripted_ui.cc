@@ -26,8 +26,7 @@ class ScriptedUi final : public Ui {
     const auto a = answers_.take(Request::kLineInput, log_);
     if (!a) return true;
     if (a->kind == AnswerKind::kCancel) return false;
-    const size_t room = max_bytes > 0 ? max_bytes - 1 : 0;
-    line = a->text.substr(0, cut_at_char(a->text, room));
+    line = a->text.substr(0, cut_at_char(a->text, max_bytes));
     return true;
   }
 

@@ -8,7 +8,7 @@ size_t char_start(std::string_view s, size_t i) {
   if (i >= s.size()) return s.size();
   size_t p = 0;
   while (true) {
-    const size_t n = sjis::char_len(s, p);
+    const size_t n = char_bytes(s, p);
     if (p + n > i) return p;
     p += n;
   }

@@ -67,7 +67,7 @@ class TerminalUi final : public Ui {
   }
 
   bool line_input(std::string_view prompt, std::string& line, size_t max_bytes, unsigned) override {
-    const size_t room = max_bytes > 0 ? max_bytes - 1 : 0;
+    const size_t room = max_bytes;
     std::string edit = line.substr(0, cut_at_char(line, room));
     show_line(prompt);
     while (true) {

@@ -163,6 +163,42 @@ TEST(EditBufferInsert, InsertsAtTheCursorBreaksAtLfAndDropsCr) {
   EXPECT_EQ("abc", p.text());
 }
 
+TEST(EditBufferInsert, CursorEndsRightAfterALoneLeadByte) {
+  // Before a blank, before a byte that can be a second byte (83h 41h is then
+  // one character, and the cursor stands inside it), at the line's end.
+  for (const std::string after : {" here", "Ahere", ""}) {
+    EditBuffer b("run" + after);
+    b.set_cursor(1, 4);
+    b.insert_text("\x83");
+    EXPECT_EQ(at(0, 4), b.cursor()) << after;
+    b.insert_text(" )");
+    EXPECT_EQ("run\x83 )" + after, b.text());
+  }
+}
+
+TEST(EditBufferMotion, LeadByteBeforeAByteThatCannotBeSecondIsOneCharacter) {
+  for (const char second : {'\x20', '\x3F', '\x7F', '\xFD', '\xFF'}) {
+    const std::string line = std::string("\x83") + second + "z";
+    EditBuffer b(line);
+    b.set_cursor(1, 1);
+    EXPECT_EQ(0x83, b.char_at_cursor());
+    b.right(1);
+    EXPECT_EQ(at(0, 1), b.cursor()) << int(second);
+    b.right(1);
+    b.left(1);
+    EXPECT_EQ(at(0, 1), b.cursor());
+    b.set_cursor(1, 2);  // on the second byte: a character of its own
+    EXPECT_EQ(at(0, 1), b.cursor());
+    b.set_cursor(1, 3);
+    b.delete_before();
+    EXPECT_EQ("\x83z", b.text());
+  }
+  EditBuffer pair("\x83\x40z");  // 40h can be a second byte
+  pair.right(1);
+  EXPECT_EQ(at(0, 2), pair.cursor());
+  EXPECT_EQ('z', pair.char_at_cursor());
+}
+
 TEST(EditBufferMotion, LeftAndRightByCharactersAcrossLineEnds) {
   EditBuffer b("a" + kA + "b\r\n" + kSo + "\r\n");
   b.set_cursor(1, 1);

@@ -115,7 +115,7 @@ TEST(TermScreen, LineInputKeepsToItsRoomAndScrollsItsField) {
   Screen s("x", 20, 4, 16);
   std::string line = "abcdef";
   s.feed({"g", "あ", "h", "\r"});  // room 7: "g" fits, the rest does not
-  EXPECT_TRUE(s.ui->line_input("P: ", line, 8, 78));
+  EXPECT_TRUE(s.ui->line_input("P: ", line, 7, 78));
   EXPECT_EQ("abcdefg", line);
   // A field narrower than the line shows the part around the cursor.
   line = "0123456789abcdefghij";

@@ -189,11 +189,11 @@ TEST_F(Session, ScriptedAnswersAreTakenInOrder) {
 
 TEST_F(Session, LineInputAndMenuEdges) {
   // CR LF input lines, blank lines skipped, a long line cut at a character
-  // boundary to the buffer's size less its NUL.
+  // boundary to the line's most bytes.
   dir_.write("input", "line \x82\xA0\x82\xA0\x82\xA0\r\n\r\n  \ncancel\nline\nmenu 4\nmenu cancel\nno \n");
   ASSERT_EQ(Start::kReady, start("w"));
   char buf[1600] = "word ";
-  Adi_SGetS(buf, "p", 78, 6, 0);
+  Adi_SGetS(buf, "p", 78, 5, 0);
   EXPECT_STREQ("\x82\xA0\x82\xA0", buf);  // 5 bytes of room: two characters
   std::strcpy(buf, "word ");
   EXPECT_EQ(0xFFFF, Adi_SGetS(buf, "p", 78, 160, 0));
@@ -212,6 +212,57 @@ TEST_F(Session, LineInputAndMenuEdges) {
   ASSERT_EQ(0, platform::editor::finish_session());
   const auto log = log_lines();
   EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "error menu 4 is not an item (1 to 2)"));
+}
+
+TEST_F(Session, LineInputKeepsTheLinesMostBytesAndItsNul) {
+  const std::string dbcs = "\x82\xA0";
+  const struct {
+    std::string line, kept;
+  } cases[] = {
+      {std::string(159, 'a'), std::string(159, 'a')},
+      {std::string(160, 'a'), std::string(160, 'a')},
+      {std::string(161, 'a'), std::string(160, 'a')},
+      {std::string(157, 'a') + dbcs, std::string(157, 'a') + dbcs},
+      {std::string(158, 'a') + dbcs, std::string(158, 'a') + dbcs},
+      {std::string(159, 'a') + dbcs, std::string(159, 'a')},  // the character does not fit whole
+  };
+  std::string input;
+  for (const auto& c : cases) input += "line " + c.line + "\n";
+  dir_.write("input", input);
+  ASSERT_EQ(Start::kReady, start("w"));
+  for (const auto& c : cases) {
+    char buf[1600];
+    std::memset(buf, 'x', sizeof buf);
+    std::strcpy(buf, "word ");
+    EXPECT_EQ(c.kept.size(), Adi_SGetS(buf, "p", 78, 160, 0)) << c.line.size();
+    EXPECT_EQ(c.kept, std::string(buf)) << c.line.size();
+    EXPECT_EQ('x', buf[c.kept.size() + 1]) << "nothing written past the NUL";
+  }
+}
+
+TEST_F(Session, InsertedTextEndingInALoneLeadByteKeepsTheCursorAfterIt) {
+  // The decoration written after a meaning whose last character is cut.
+  const std::string meaning = "\x83\x8D\x83\x62\x83";  // ロッ and a lone 83h
+  const struct {
+    std::string after, want;
+  } cases[] = {
+      {" here", "run( " + meaning + " ) here"},
+      {"\x40here", "run( " + meaning + " )\x40here"},
+      {"", "run( " + meaning + " )"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir d;
+    d.write("text", "run" + c.after);
+    d.write("cursor", "1 4\n");
+    ASSERT_EQ(Start::kReady, platform::editor::start_session_in(d.path(), false));
+    reset_host_cache();
+    Adi_InpS("( ");
+    Adi_InpS(meaning.c_str());
+    EXPECT_EQ(3 + 2 + meaning.size(), edit_info(Adi_GetEditInfo())->nCursorX) << c.after;
+    Adi_InpS(" )");
+    ASSERT_EQ(0, platform::editor::finish_session());
+    EXPECT_EQ(c.want, d.read("text"));
+  }
 }
 
 TEST_F(Session, LogEscapesAndKeywords) {
