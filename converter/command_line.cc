@@ -13,27 +13,59 @@ namespace converter {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: lexmap                          menu on the console\n"
-    "       lexmap MODE SOURCE DESTINATION  one conversion, no dialogue\n"
-    "       lexmap import ...               other dictionary formats (lexmap import --help)\n"
+    "Usage: lexmap\n"
+    "       lexmap MODE SOURCE DESTINATION\n"
+    "       lexmap import [FORMAT] [--reverse] SOURCE [[FORMAT] [--reverse] SOURCE]... DESTINATION\n"
     "       lexmap --help\n"
+    "       lexmap --version\n"
     "\n"
-    "MODE:\n"
+    "Without arguments, a menu on the console asks for the conversion and the\n"
+    "files. With MODE, one conversion and no dialogue:\n"
     "  1  Pdic standard text form  -> VAZORA form\n"
     "  2  Pdic one-line text form  -> VAZORA form\n"
     "  3  VAZORA form              -> Pdic standard text form\n"
+    "With import, dictionaries in other formats (lexmap import --help).\n"
     "\n"
     "Files are Shift-JIS; line ends pass through. SOURCE must be a regular file.\n"
     "DESTINATION is written under a temporary name beside it and replaced only\n"
-    "when the whole conversion is written. Exit status: 0 done, 1 failed.\n";
+    "when the whole conversion is written. Put -- before a file name that\n"
+    "begins with -. Exit status: 0 done, 1 failed. See lexmap(1).\n";
 
 }  // namespace
 
 int lexmap_command(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
-  if (argc == 1 && std::strcmp(argv[0], "--help") == 0) {
+  if (std::strcmp(argv[0], "--help") == 0) {
     std::fputs(kUsage, out);
     return 0;
   }
+  if (std::strcmp(argv[0], "--version") == 0) {
+    std::fputs("lexmap " MIRKA_VERSION "\n", out);
+    return 0;
+  }
+  // Options end at "--"; any other word that begins with '-' before it is
+  // refused, so that a mistyped option never names a file.
+  const char* args[3] = {};
+  int n = 0;
+  bool ended = false;
+  for (int i = 0; i < argc; ++i) {
+    const char* a = argv[i];
+    if (!ended && std::strcmp(a, "--") == 0) {
+      ended = true;
+      continue;
+    }
+    if (!ended && a[0] == '-' && a[1] != '\0') {
+      std::fprintf(err, "lexmap: unknown option '%s' (put -- before a file name that begins with -)\n",
+                   printable(a).c_str());
+      return 1;
+    }
+    if (n == 3) {
+      n = 4;
+      break;
+    }
+    args[n++] = a;
+  }
+  argc = n;
+  argv = args;
   if (argc != 3) {
     std::fputs("lexmap: expected MODE SOURCE DESTINATION (see lexmap --help)\n", err);
     return 1;

@@ -18,6 +18,9 @@ install() {
 install build-essential cmake g++ clang libgtest-dev tmux vim locales zlib1g-dev
 # Real dictionaries for the import test (never committed, see README).
 install edict dict-freedict-eng-jpn
+# The installed tree's tests: manuals linted and rendered, the .deb built
+# (dpkg-shlibdeps, and file for CPack) and checked.
+install mandoc man-db dpkg-dev file
 # The fuzz targets need the sanitizer runtime of the clang that is installed.
 clang_major=$(clang -dumpversion | cut -d. -f1)
 install "libclang-rt-$clang_major-dev"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,29 @@ TEST(CommandLine, HelpNamesTheModes) {
   EXPECT_NE(std::string::npos, o.out.find("3  VAZORA form"));
 }
 
+TEST(CommandLine, VersionAndHelpGiveTheUsageOfTheManPage) {
+  const Outcome v = command({"--version"});
+  EXPECT_EQ(0, v.status);
+  EXPECT_EQ("lexmap " MIRKA_VERSION "\n", v.out);
+  const Outcome h = command({"--help"});
+  for (const char* line : {"lexmap MODE SOURCE DESTINATION\n", "lexmap --version\n",
+                           "lexmap import [FORMAT] [--reverse] SOURCE [[FORMAT] [--reverse] SOURCE]... DESTINATION\n"})
+    EXPECT_NE(std::string::npos, h.out.find(line)) << line;
+}
+
+TEST(CommandLine, ANameThatBeginsWithADashComesAfterTheSeparator) {
+  ScratchDir dir;
+  dir.write("-src", "a\r\nb\r\n");
+  const std::string here = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const Outcome refused = command({"1", "-src", "dst"});
+  const Outcome o = command({"1", "--", "-src", "-dst"});
+  std::filesystem::current_path(here);
+  EXPECT_EQ(1, refused.status);
+  EXPECT_EQ(0, o.status) << o.err;
+  EXPECT_EQ("a\tb\r\n", dir.read("-dst"));
+}
+
 TEST(CommandLine, FailuresExitOneWithAMessage) {
   ScratchDir dir;
   dir.write("src", "a\r\nb\r\n");
@@ -65,6 +89,9 @@ TEST(CommandLine, FailuresExitOneWithAMessage) {
       {{"4", src, dst}, "MODE must be 1, 2 or 3"},
       {{"12", src, dst}, "MODE must be 1, 2 or 3"},
       {{"1", src}, "expected MODE SOURCE DESTINATION"},
+      {{"1", src, dst, dst}, "expected MODE SOURCE DESTINATION"},
+      {{"1", "-src", dst}, "unknown option '-src' (put -- before a file name"},
+      {{"--verbose", "1", src, dst}, "unknown option '--verbose'"},
       {{"1", dir.file("missing"), dst}, "cannot open " + dir.file("missing") + ": No such file"},
       {{"1", src, dir.file("no/such/dir")}, "cannot open " + dir.file("no/such/dir")},
       {{"3", src, src}, "are the same file"},

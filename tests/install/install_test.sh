@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# One case of the installed tree (see CMakeLists.txt): bash install_test.sh CASE.
+# MIRKA_PREFIX is the scratch prefix, MIRKA_BUILD the build tree, MIRKA_WORK
+# a scratch directory of this test's own.
+set -euo pipefail
+case_name=$1
+prefix=$MIRKA_PREFIX
+work=$MIRKA_WORK/$case_name
+rm -rf "$work"
+mkdir -p "$work"
+export LC_ALL=C.UTF-8
+# Nothing of the user's own settings or caches.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
+unset MIRKA_CFG MIRKA ADI_SESSION
+mkdir -p "$HOME"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect_eq() { [ "$1" = "$2" ] || fail "$3: expected [$2], got [$1]"; }
+expect_has() { case $1 in *"$2"*) ;; *) fail "$3: [$2] not in [$1]" ;; esac; }
+sjis_to_utf8() { iconv -c -f CP932 -t UTF-8; }
+
+# Runs the bash completion of program $1, as an interactive bash loads
+# it, for the words "$2" (the last one is completed); prints the choices
+# one a line.
+complete_words() {
+  local file=$prefix/share/bash-completion/completions/$1
+  [ -f "$file" ] || fail "no completion file $file"
+  mkdir -p "$work/files"
+  (cd "$work/files" && bash --norc --noprofile -i -c '
+      source "$1"
+      spec=$(complete -p "$2") || exit 3
+      fn=${spec#*-F }; fn=${fn%% *}
+      read -ra COMP_WORDS <<<"$3"
+      case $3 in *" ") COMP_WORDS+=("") ;; esac
+      COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+      COMP_LINE=$3; COMP_POINT=${#3}
+      "$fn" "$2" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+      printf "%s\n" "${COMPREPLY[@]}" | sort' _ "$file" "$1" "$2" 2>/dev/null)
+}
+
+case $case_name in
+prefix)
+  rm -rf "$prefix"
+  "$MIRKA_CMAKE" --install "$MIRKA_BUILD" --prefix "$prefix" >/dev/null
+  for f in bin/mirka bin/lexmap bin/mirka-edit \
+           share/mirka/MIRKA.CFG share/mirka/english.dic share/mirka/japanese.dic \
+           share/mirka/english.syn share/mirka/sample.txt share/mirka/pdic/standard.txt \
+           share/vim/vimfiles/pack/mirka/start/mirka/plugin/mirka.vim \
+           share/bash-completion/completions/mirka share/man/man1/mirka.1.gz \
+           share/man/man5/mirka.cfg.5.gz; do
+    [ -e "$prefix/$f" ] || fail "not installed: $f"
+  done
+  ;;
+
+mirka_session)
+  # The README's first run, with the installed program and samples.
+  cp "$prefix"/share/mirka/{english.dic,japanese.dic,english.syn,MIRKA.CFG} "$work/"
+  mkdir "$work/s"
+  printf 'The dog runs.\r\n' >"$work/s/text"
+  echo "1 9" >"$work/s/cursor"
+  : >"$work/s/input"
+  (cd "$work" && ADI_SESSION="$work/s" "$prefix/bin/mirka")
+  got=$(sjis_to_utf8 <"$work/s/text" | tr -d '\r')
+  expect_eq "$got" "The dog runs( 走る_(3sg),運営する_(3sg),動く_(3sg) )." "text after the run"
+  [ -f "$work/english.idx" ] || fail "no index built beside the dictionary"
+  ;;
+
+lexmap_sample)
+  "$prefix/bin/lexmap" 1 "$prefix/share/mirka/pdic/standard.txt" "$work/en.dic"
+  got=$(sjis_to_utf8 <"$work/en.dic" | tr -d '\r')
+  expect_has "$got" "be+able+to" "lexmap 1 of the installed sample"
+  "$prefix/bin/lexmap" 3 "$work/en.dic" "$work/back.txt"
+  [ -s "$work/back.txt" ] || fail "lexmap 3 wrote nothing"
+  expect_has "$("$prefix/bin/lexmap" --version)" "lexmap " "lexmap --version"
+  ;;
+
+man_pages)
+  pages=$(cd "$prefix/share/man" && ls man1/*.gz man5/*.gz)
+  expect_eq "$(echo $pages)" "man1/lexmap.1.gz man1/mirka-edit.1.gz man1/mirka.1.gz man5/mirka.cfg.5.gz man5/mirka.dic.5.gz man5/mirka.syn.5.gz" "installed pages"
+  for p in $pages; do
+    f=$prefix/share/man/$p
+    out=$(MANWIDTH=80 man -l "$f" 2>"$work/err") || fail "man -l $p failed: $(cat "$work/err")"
+    [ ! -s "$work/err" ] || fail "man -l $p warns: $(cat "$work/err")"
+    [ -n "$out" ] || fail "man -l $p rendered nothing"
+    if command -v mandoc >/dev/null; then
+      mandoc -T lint -W warning "$f" >&2 || fail "mandoc -T lint $p"
+    fi
+    zcat "$f" | groff -man -ww -z 2>"$work/err" || fail "groff $p"
+    [ ! -s "$work/err" ] || fail "groff -ww $p warns: $(cat "$work/err")"
+  done
+  # The usage each program prints is its page's synopsis.
+  for prog in ${MIRKA_HELP_PROGRAMS:-lexmap}; do
+    synopsis=$(MANWIDTH=200 man -l "$prefix/share/man/man1/$prog.1.gz" 2>/dev/null |
+               sed -n '/^SYNOPSIS/,/^[A-Z]/p' | sed '1d;$d' | sed 's/^ *//' | grep .)
+    help=$("$prefix/bin/$prog" --help)
+    while IFS= read -r line; do
+      expect_has "$help" "$line" "$prog --help against its man page"
+    done <<<"$synopsis"
+    expect_eq "$("$prefix/bin/$prog" --version | head -1)" "$prog $MIRKA_VERSION" "$prog --version"
+  done
+  ;;
+
+completion_mirka)
+  mkdir -p "$work/files"
+  printf 'Dic_1=english\r\nDic_5=japanese\r\n' >"$work/files/MIRKA.CFG"
+  expect_eq "$(complete_words mirka "mirka " | xargs)" "--help --version lookup" "mirka's first word"
+  expect_eq "$(complete_words mirka "mirka lookup --" | xargs)" "-- --dict --json" "lookup options"
+  expect_eq "$(complete_words mirka "mirka lookup --dict " | xargs)" "1 2 3 4 5 6 7 english japanese" "--dict"
+  expect_eq "$(complete_words mirka "mirka lookup -- --" | xargs)" "" "after --"
+  ;;
+
+completion_lexmap)
+  mkdir -p "$work/files"
+  touch "$work/files/standard.txt" "$work/files/two words.txt"
+  expect_eq "$(complete_words lexmap "lexmap " | xargs)" "--help --version 1 2 3 import" "lexmap's first word"
+  expect_eq "$(complete_words lexmap "lexmap 1 st")" "standard.txt" "mode 1 source"
+  expect_eq "$(complete_words lexmap "lexmap 2 standard.txt tw")" "two words.txt" "a name with a blank"
+  expect_eq "$(complete_words lexmap "lexmap 1 a b " | xargs)" "" "after both names"
+  expect_eq "$(complete_words lexmap "lexmap import " | xargs)" "dictd edict standard.txt stardict tsv two words.txt" "import format"
+  expect_eq "$(complete_words lexmap "lexmap import --" | xargs)" "--help --reverse" "import options"
+  expect_eq "$(complete_words lexmap "lexmap import edict --reverse s" | xargs)" "standard.txt stardict" "import source"
+  expect_eq "$(complete_words lexmap "lexmap import a.tsv ts" | xargs)" "tsv" "the format of a second source"
+  ;;
+
+completion_mirka_edit)
+  mkdir -p "$work/files"
+  touch "$work/files/sample.txt" "$work/files/-dash.txt"
+  expect_eq "$(complete_words mirka-edit "mirka-edit --" | xargs)" "-- --help --version" "options"
+  expect_eq "$(complete_words mirka-edit "mirka-edit sa")" "sample.txt" "file name"
+  expect_eq "$(complete_words mirka-edit "mirka-edit -- -d")" "-dash.txt" "a name after --"
+  expect_eq "$(complete_words mirka-edit "mirka-edit sample.txt " | xargs)" "" "one file only"
+  ;;
+
+vim_plugin)
+  # Vim finds the installed package on its 'packpath', as Debian's Vim
+  # finds /usr/share/vim/vimfiles, with no setup of the user's.
+  command -v vim >/dev/null || { echo "vim not installed; skipped"; exit 0; }
+  out=$(vim -N -u NORC -i NONE -es --cmd "set packpath^=$prefix/share/vim/vimfiles" \
+        '+redir! > /dev/stdout' '+echo exists(":Mirka")' '+redir END' '+qa!' </dev/null)
+  expect_eq "$(echo $out)" "2" ":Mirka defined by the installed plugin"
+  ;;
+
+deb)
+  # The package as CPack makes it from this build.
+  (cd "$work" && "$MIRKA_CPACK" --config "$MIRKA_BUILD/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log" >&2; fail "cpack"; }
+  deb=$(ls "$work"/out/mirka_*.deb)
+  info=$(dpkg-deb -I "$deb")
+  expect_has "$info" "Package: mirka" "control"
+  expect_has "$info" "Version: $MIRKA_VERSION" "control"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  expect_has "$depends" "libc6" "Depends"
+  expect_has "$depends" "libstdc++6" "Depends"
+  contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+  for f in ./usr/bin/mirka ./usr/bin/lexmap ./usr/bin/mirka-edit ./usr/share/mirka/english.dic \
+           ./usr/share/man/man1/mirka.1.gz ./usr/share/man/man5/mirka.dic.5.gz \
+           ./usr/share/bash-completion/completions/lexmap \
+           ./usr/share/vim/vimfiles/pack/mirka/start/mirka/plugin/mirka.vim; do
+    grep -qx -- "$f" <<<"$contents" || fail "$f not in the package"
+  done
+  # Installed into a scratch root with dpkg itself, when dpkg lets us.
+  root=$work/root
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+  : >"$root/var/lib/dpkg/status"
+  if dpkg --root="$root" --force-depends --force-not-root --log=/dev/null -i "$deb" >"$work/dpkg.log" 2>&1; then
+    [ -x "$root/usr/bin/lexmap" ] || fail "dpkg -i left no lexmap"
+    expect_has "$(zcat "$root/usr/share/man/man5/mirka.cfg.5.gz")" "/usr/share/mirka/MIRKA.CFG" "paths in the packaged pages"
+    "$root/usr/bin/lexmap" 1 "$root/usr/share/mirka/pdic/standard.txt" "$work/en.dic"
+    dpkg --root="$root" --force-not-root --log=/dev/null -r mirka >>"$work/dpkg.log" 2>&1 || fail "dpkg -r"
+    [ ! -e "$root/usr/bin/lexmap" ] || fail "dpkg -r left lexmap"
+  else
+    echo "dpkg -i into a scratch root not possible here; the package was checked with dpkg-deb:" >&2
+    cat "$work/dpkg.log" >&2
+  fi
+  ;;
+
+*) fail "unknown case $case_name" ;;
+esac
+echo "ok $case_name"
