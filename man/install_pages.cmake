@@ -2,7 +2,9 @@
 # gzips it (-n: no name or time inside, so the bytes are reproducible) and
 # installs it under man/manN.
 find_program(MIRKA_GZIP gzip)
-set(CMAKE_INSTALL_FULL_DATADIR "${CMAKE_INSTALL_PREFIX}/${MIRKA_DATA_DIR}")
+# A break point (\:) after each '/', so that a long prefix still fits the
+# width of the page.
+string(REPLACE "/" "/\\:" CMAKE_INSTALL_FULL_DATADIR "${CMAKE_INSTALL_PREFIX}/${MIRKA_DATA_DIR}")
 file(MAKE_DIRECTORY "${MIRKA_MAN_WORK}")
 foreach(page ${MIRKA_MAN_PAGES})
   string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section "${page}")

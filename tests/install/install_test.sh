@@ -164,7 +164,7 @@ deb)
   : >"$root/var/lib/dpkg/status"
   if dpkg --root="$root" --force-depends --force-not-root --log=/dev/null -i "$deb" >"$work/dpkg.log" 2>&1; then
     [ -x "$root/usr/bin/lexmap" ] || fail "dpkg -i left no lexmap"
-    expect_has "$(zcat "$root/usr/share/man/man5/mirka.cfg.5.gz")" "/usr/share/mirka/MIRKA.CFG" "paths in the packaged pages"
+    expect_has "$(zcat "$root/usr/share/man/man5/mirka.cfg.5.gz" | sed 's/\\://g')" "/usr/share/mirka/MIRKA.CFG" "paths in the packaged pages"
     "$root/usr/bin/lexmap" 1 "$root/usr/share/mirka/pdic/standard.txt" "$work/en.dic"
     dpkg --root="$root" --force-not-root --log=/dev/null -r mirka >>"$work/dpkg.log" 2>&1 || fail "dpkg -r"
     [ ! -e "$root/usr/bin/lexmap" ] || fail "dpkg -r left lexmap"
