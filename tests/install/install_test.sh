@@ -14,6 +14,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/h
 unset MIRKA_CFG MIRKA ADI_SESSION
 mkdir -p "$HOME"
 
+prog_dir=$prefix/bin
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_eq() { [ "$1" = "$2" ] || fail "$3: expected [$2], got [$1]"; }
 expect_has() { case $1 in *"$2"*) ;; *) fail "$3: [$2] not in [$1]" ;; esac; }
@@ -89,7 +90,7 @@ man_pages)
     [ ! -s "$work/err" ] || fail "groff -ww $p warns: $(cat "$work/err")"
   done
   # The usage each program prints is its page's synopsis.
-  for prog in ${MIRKA_HELP_PROGRAMS:-lexmap}; do
+  for prog in ${MIRKA_HELP_PROGRAMS:-lexmap mirka-edit}; do
     synopsis=$(MANWIDTH=200 man -l "$prefix/share/man/man1/$prog.1.gz" 2>/dev/null |
                sed -n '/^SYNOPSIS/,/^[A-Z]/p' | sed '1d;$d' | sed 's/^ *//' | grep .)
     help=$("$prefix/bin/$prog" --help)
@@ -98,6 +99,23 @@ man_pages)
     done <<<"$synopsis"
     expect_eq "$("$prefix/bin/$prog" --version | head -1)" "$prog $MIRKA_VERSION" "$prog --version"
   done
+  ;;
+
+options)
+  # --help and --version answer and touch nothing; an unknown option is
+  # refused, and a name that begins with '-' goes after --.
+  mkdir "$work/files"
+  cd "$work/files"
+  for prog in ${MIRKA_HELP_PROGRAMS:-lexmap mirka-edit}; do
+    "$prog_dir/$prog" --help >/dev/null || fail "$prog --help"
+    "$prog_dir/$prog" --version >/dev/null || fail "$prog --version"
+    [ -z "$(ls -A)" ] || fail "$prog --help left $(ls -A)"
+    if "$prog_dir/$prog" --bogus >/dev/null 2>"$work/err"; then fail "$prog --bogus accepted"; fi
+    expect_has "$(cat "$work/err")" "put -- before" "$prog --bogus"
+  done
+  cp "$prefix/share/mirka/pdic/standard.txt" ./-src.txt
+  "$prog_dir/lexmap" 1 -- -src.txt -dst.dic
+  [ -s ./-dst.dic ] || fail "lexmap 1 -- -src.txt -dst.dic wrote nothing"
   ;;
 
 completion_mirka)
