@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/files/files.h"
+
 namespace addin::dict {
 
 Headword scan_headword(const unsigned char* line, size_t len, int& length) {
@@ -26,20 +28,15 @@ size_t skip_separators(const unsigned char* line, size_t len, size_t k) {
   return k;
 }
 
-LineReader::LineReader(std::FILE* fp, size_t buffer_size) : fp_(fp), buf_(buffer_size) {
-  if (fp_) {
-    std::rewind(fp_);
-    base_ = 0;
-  }
-}
+LineReader::LineReader(int fd, size_t buffer_size) : fd_(fd), buf_(buffer_size) {}
 
 bool LineReader::fill() {
   base_ += pos_;
   std::memmove(buf_.data(), buf_.data() + pos_, len_ - pos_);
   len_ -= pos_;
   pos_ = 0;
-  const size_t got = std::fread(buf_.data() + len_, 1, buf_.size() - len_, fp_);
-  if (got == 0 && std::ferror(fp_)) error_ = true;
+  size_t got = 0;
+  if (!platform::files::read_at(fd_, buf_.data() + len_, buf_.size() - len_, base_ + len_, got)) error_ = true;
   len_ += got;
   return got > 0;
 }

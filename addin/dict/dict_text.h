@@ -4,7 +4,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace addin::dict {
@@ -36,12 +35,12 @@ Headword scan_headword(const unsigned char* line, size_t len, int& length);
 // Skips the separator run from k; returns the first position after it.
 size_t skip_separators(const unsigned char* line, size_t len, size_t k);
 
-// Reads a dictionary stream line by line as a line reader of 1600-byte
-// buffers does, through one large buffer. at_end() turns true once a read
-// has met the end of the file, as feof does.
+// Reads a dictionary from its start line by line as a line reader of
+// 1600-byte buffers does, through one large buffer. at_end() turns true
+// once a read has met the end of the file, as feof does.
 class LineReader {
  public:
-  explicit LineReader(std::FILE* fp, size_t buffer_size = 1 << 16);
+  explicit LineReader(int fd, size_t buffer_size = 1 << 16);
   // Reads the next line into line (NUL-terminated, at most 1599 bytes);
   // returns its length, 0 at the end. offset gets the line's file offset.
   size_t read(char* line, uint64_t& offset);
@@ -50,7 +49,7 @@ class LineReader {
 
  private:
   bool fill();
-  std::FILE* fp_;
+  int fd_;
   std::vector<unsigned char> buf_;
   size_t pos_ = 0, len_ = 0;
   uint64_t base_ = 0;  // file offset of buf_[0]

@@ -3,10 +3,6 @@
 // and split the line of a hit.
 #include "addin/dict/lookup.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +13,7 @@
 #include "addin/dict/slot_reader.h"
 #include "addin/host/adi.h"
 #include "addin/state/run_end.h"
+#include "platform/files/files.h"
 #include "platform/sjis.h"
 
 namespace addin::dict {
@@ -28,11 +25,8 @@ namespace {
 size_t read_line_at(Dictionary& dic, uint64_t offset, uint64_t dic_size) {
   dic.str_d[0] = '\0';
   if (offset >= dic_size) return 0;
-  ssize_t got;
-  do {
-    got = pread(fileno(dic.fp_d), dic.str_d.data(), kMaxLine, static_cast<off_t>(offset));
-  } while (got < 0 && errno == EINTR);
-  size_t len = got > 0 ? static_cast<size_t>(got) : 0;
+  size_t len = 0;
+  if (!platform::files::read_at(dic.fp_d.fd(), dic.str_d.data(), kMaxLine, offset, len)) len = 0;
   if (const void* lf = std::memchr(dic.str_d.data(), '\n', len))
     len = static_cast<size_t>(static_cast<const char*>(lf) - dic.str_d.data()) + 1;
   dic.str_d[len] = '\0';
@@ -98,12 +92,10 @@ bool lookup_candidate(const Capture& cap, Dictionary& dic) {
   const uint32_t M = dic.ModSize;
   const uint32_t hs = hash(dic.str_conv, size, M);
 
-  std::fflush(dic.fp_x);
-  std::fflush(dic.fp_d);
-  struct stat st;
-  const uint64_t dic_size = fstat(fileno(dic.fp_d), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  follow_index(dic.scanned, dic.fp_x, dic.Dic, M);
-  SlotReader slots(fileno(dic.fp_x), M, dic.scanned.block);
+  uint64_t dic_size = 0;
+  if (!platform::files::size_of(dic.fp_d.fd(), dic_size)) dic_size = 0;
+  follow_index(dic.scanned, dic.fp_x.fd(), dic.Dic, M);
+  SlotReader slots(dic.fp_x.fd(), M, dic.scanned.block);
 
   uint32_t n = hs;
   dic.SeekNo = 0;

@@ -2,15 +2,15 @@
 // into a table held in memory, written out once and renamed into place.
 #include "addin/dict/makeinx.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "addin/dict/dict_text.h"
+#include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
 #include "addin/dict/messages.h"
 #include "addin/dict/slot_table.h"
@@ -51,37 +51,12 @@ uint32_t count_pass(Dictionary& dic, LineReader& in) {
   return n;
 }
 
-void write_all(Dictionary& dic, const void* data, size_t size, long at) {
-  if (std::fseek(dic.fp_x, at, SEEK_SET) != 0 || std::fwrite(data, 1, size, dic.fp_x) != size ||
-      std::fflush(dic.fp_x) != 0)
-    end_run_with_message(msg::kIndexCantWrite);
+void write_all(const IndexTarget& target, const void* data, size_t size, uint64_t at) {
+  if (!target.write(data, size, at)) end_run_with_message(msg::kIndexCantWrite);
 }
 
-}  // namespace
-
-bool IndexTarget::commit() {
-  if (std::rename(temp.c_str(), final_name.c_str()) != 0) return false;
-  committed = true;
-  return true;
-}
-
-void makeinx(Dictionary& dic, IndexTarget& target) {
-  LineReader count_in(dic.fp_d);
-  const uint32_t n = count_pass(dic, count_in);
-  dic.WordSize = n;
-  const uint32_t m = table_size(n);
-  if (m == 0) {
-    // The header alone goes into place, so the next start stops at once.
-    unsigned char count[4];
-    put_be32(count, n);
-    write_all(dic, count, 4, kCountOffset);
-    if (!target.commit()) end_run_with_message(msg::kIndexCantCreate);
-  }
-  CalcMsize(dic, n);  // ends the run for a count that is too large
-  host::Adi_Msg(msg::kFormatting, host::kMsgWaitKey);
-
-  SlotTable table(m, n);
-  LineReader in(dic.fp_d);
+void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m) {
+  LineReader in(dic.fp_d.fd());
   Line line{};
   Word headword{};
   Word conv{};
@@ -100,47 +75,54 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
     headword[hw_len] = '\0';
     StrConv(headword.data(), conv);
     const uint32_t hs = hash(conv, hw_len, m);
-    if (offset > 0x7FFFFFFFu) host::Adi_Msg(msg::kDicTooBig, host::kMsgWaitKey);
+    if (offset_too_big(offset)) host::Adi_Msg(msg::kDicTooBig, host::kMsgWaitKey);
     if (!table.insert(hs, static_cast<uint32_t>(offset))) end_run_with_message(msg::kTableFull);
     std::snprintf(mb.data(), mb.size(), msg::kIndexing, static_cast<unsigned long>(Wno),
                   static_cast<unsigned long>(n), static_cast<unsigned long>(hs), headword.data());
     show_progress(mb);
     ++Wno;
   }
+}
 
-  write_all(dic, table.bytes().data(), table.bytes().size(), 0);
+}  // namespace
+
+void makeinx(Dictionary& dic, IndexTarget& target) {
+  LineReader count_in(dic.fp_d.fd());
+  const uint32_t n = count_pass(dic, count_in);
+  dic.WordSize = n;
+  const uint32_t m = table_size(n);
+  if (m == 0) {
+    // The magic and the count alone go into place, so the next start
+    // stops at once.
+    unsigned char head[kHeaderSize];
+    put_index_header(head, n);
+    write_all(target, head, kCountOffset + 4, 0);
+    if (!target.commit()) end_run_with_message(msg::kIndexCantCreate);
+  }
+  CalcMsize(dic, n);  // ends the run for a count that is too large
+  host::Adi_Msg(msg::kFormatting, host::kMsgWaitKey);
+
+  try {
+    SlotTable table(m, n);
+    file_records(dic, table, n, m);
+    write_all(target, table.bytes().data(), table.bytes().size(), 0);
+  } catch (const std::bad_alloc&) {
+    end_run_with_message(msg::kNoMemory);
+  }
   if (!target.commit()) end_run_with_message(msg::kIndexCantCreate);
 }
 
 void build_index(Dictionary& dic) {
-  if (dic.fp_x) {
-    std::fclose(dic.fp_x);
-    dic.fp_x = nullptr;
-  }
-  IndexTarget target;
-  target.final_name = dic.f_inx.data();
-  target.temp = target.final_name + ".XXXXXX";
-  const int fd = mkstemp(target.temp.data());
-  if (fd < 0) end_run_with_message(msg::kIndexCantCreate);
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  dic.fp_x = fdopen(fd, "wb+");
-  if (!dic.fp_x) {
-    close(fd);
-    unlink(target.temp.c_str());
-    end_run_with_message(msg::kIndexCantCreate);
-  }
+  dic.fp_x.close();
+  IndexTarget target(dic.f_inx.data());
+  if (!target.create()) end_run_with_message(msg::kIndexCantCreate);
   try {
-    write_all(dic, kMagic, 6, 0);
     makeinx(dic, target);
   } catch (const RunEnd&) {
-    if (!target.committed) {
-      unlink(target.temp.c_str());
-      unlink(target.final_name.c_str());
-    }
+    if (!target.committed()) unlink(dic.f_inx.data());
     throw;
   }
+  dic.fp_x = target.take_file();
 }
 
 }  // namespace addin::dict

@@ -25,6 +25,7 @@ constexpr char kIndexing[] = "Formatting indexfile.  No:%6lu/%lu    Hash:%6lu %s
 constexpr char kBuildWordTooLong[] = "Word size is too long ! (Format & Register)";
 constexpr char kTableFull[] = "Indexfile is too small !";
 constexpr char kDicTooBig[] = "Size of Dictionary is too big !";
+constexpr char kNoMemory[] = "Not enough memory to build the index !";
 
 // Lookup.
 constexpr char kWrongChar[] = "Containing Wrong Character ( 0x%x ) !";
@@ -41,5 +42,6 @@ constexpr char kNextStart[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x93\x6f\x98\x5e\x82\xb5"
     "\x82\xdc\x82\xb7\x81\x42";
 constexpr char kDicCantWrite[] = "Dictionary can't write ! Nothing registered.";
+constexpr char kDicFull[] = "Dictionary is full ! Nothing registered.";
 
 }  // namespace addin::dict::msg

@@ -2,13 +2,12 @@
 // outdated, damaged or current index.
 #include "addin/dict/open_dictionary.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "addin/dict/dict_lock.h"
+#include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
 #include "addin/dict/makeinx.h"
 #include "addin/dict/messages.h"
@@ -42,29 +41,26 @@ int part_mode(const Settings& cfg, const Capture& cap, const Dictionary& dic) {
 
 enum class State { kCurrent, kRebuild };
 
-bool key_of(std::FILE* fp, std::array<char, 12>& key) {
+bool key_of(const platform::files::File& f, std::array<char, 12>& key) {
   platform::dos::FileTime ft;
-  if (!platform::dos::getftime(fp, ft)) return false;
+  if (!platform::dos::getftime(f.fd(), ft)) return false;
   key = time_stamp_key(ft);
   return true;
 }
 
 // The index dic.fp_x exists: foreign ends the run; otherwise current or not.
 State check_index(Dictionary& dic) {
-  unsigned char head[10] = {};
-  std::rewind(dic.fp_x);
-  const size_t got = std::fread(head, 1, sizeof head, dic.fp_x);
-  if (got < static_cast<size_t>(kMagicCompared) || std::memcmp(head, kMagic, kMagicCompared) != 0)
-    end_run_with_message(msg::kNotIndex);
+  IndexHeader head;
+  if (!read_index_header(dic.fp_x.fd(), head) || !head.magic) end_run_with_message(msg::kNotIndex);
   std::array<char, 12> dic_key{}, inx_key{};
   if (!key_of(dic.fp_d, dic_key) || !key_of(dic.fp_x, inx_key)) return State::kRebuild;
   if (std::strcmp(dic_key.data(), inx_key.data()) > 0) return State::kRebuild;
-  if (got < sizeof head) return State::kRebuild;  // no whole count
-  dic.WordSize = get_be32(head + kCountOffset);
+  if (!head.has_count) return State::kRebuild;
+  dic.WordSize = head.count;
   CalcMsize(dic, dic.WordSize);
-  struct stat st;
-  if (fstat(fileno(dic.fp_x), &st) != 0) return State::kRebuild;
-  if (static_cast<uint64_t>(st.st_size) != index_file_size(dic.ModSize)) return State::kRebuild;
+  uint64_t size = 0;
+  if (!platform::files::size_of(dic.fp_x.fd(), size)) return State::kRebuild;
+  if (size != index_file_size(dic.ModSize)) return State::kRebuild;
   return State::kCurrent;
 }
 
@@ -79,22 +75,23 @@ std::array<char, 12> time_stamp_key(const platform::dos::FileTime& ft) {
 
 void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
   const char* base = cfg.str_d[dic.Dic - 1].data();
-  if (!make_name(dic.f_inx, cfg.str_pas.data(), base, ".idx") ||
+  if (!index_path(cfg.str_pas.data(), base, dic.f_inx) ||
       !make_name(dic.f_dic, cfg.str_pas.data(), base, ".dic")) {
     dic.f_inx[0] = dic.f_dic[0] = '\0';
     end_with_number(dic.Dic, msg::kNameTooLong);
   }
   dic.Part = part_mode(cfg, cap, dic);
 
-  dic.fp_d = std::fopen(dic.f_dic.data(), "rb+");
-  if (!dic.fp_d) end_with_number(dic.Dic, msg::kDicCantOpen);
+  dic.fp_d = platform::files::open_existing(dic.f_dic.data(), platform::files::Access::kUpdate);
+  if (!dic.fp_d.is_open()) end_with_number(dic.Dic, msg::kDicCantOpen);
   // The index is opened under the lock, so that it is the one another
   // run's build may just have put in place.
-  const DictionaryLock lock(dic.fp_d);
-  dic.fp_x = std::fopen(dic.f_inx.data(), "rb+");
+  const DictionaryLock lock(dic.fp_d.fd());
+  remove_stale_temps(dic.f_inx.data());
+  dic.fp_x = platform::files::open_existing(dic.f_inx.data(), platform::files::Access::kUpdate);
   const int index_errno = errno;
 
-  if (!dic.fp_x) {
+  if (!dic.fp_x.is_open()) {
     if (index_errno != ENOENT) end_run_with_message(msg::kIndexCantOpen);
     build_index(dic);  // just built: not checked for age
     return;
@@ -103,9 +100,8 @@ void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
 }
 
 void close_dictionary(Dictionary& dic) {
-  if (dic.fp_d) std::fclose(dic.fp_d);
-  if (dic.fp_x) std::fclose(dic.fp_x);
-  dic.fp_d = dic.fp_x = nullptr;
+  dic.fp_d.close();
+  dic.fp_x.close();
 }
 
 bool successor(const Settings& cfg, int dic, int& next) {

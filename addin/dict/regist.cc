@@ -1,26 +1,30 @@
 // Registration: the record typed by the user goes to the end of the
 // dictionary and, unless the table size would change, into the index.
+//
+// A run may be killed at any point of it, so the writes go in an order
+// from which the next run always gives the right answer: the index is
+// marked outdated, the record appended and synced, its slot written, and
+// only then is the index marked current. Killed in between, the next run
+// finds an outdated index and rebuilds it, record included.
 #include "addin/dict/regist.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "addin/dict/dict_lock.h"
 #include "addin/dict/dict_text.h"
+#include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
-#include "addin/dict/makeinx.h"
 #include "addin/dict/messages.h"
 #include "addin/dict/write_inxf.h"
 #include "addin/host/adi.h"
 #include "addin/state/run_end.h"
+#include "platform/files/files.h"
 #include "platform/sjis.h"
 
 namespace addin::dict {
+
+namespace files = platform::files;
 
 namespace {
 
@@ -31,43 +35,66 @@ constexpr uint16_t kRecordFieldWidth = 78;
 constexpr uint16_t kRecordMaxBytes = 160;
 constexpr uint16_t kRecordInputFifth = 0;
 constexpr size_t kRecordSize = 240;  // optional CR LF, line, CR LF, NUL
-// Counts at which the table size would change: the index is left for
-// the next start's rebuild.
-constexpr uint32_t kBoundaries[] = {2000, 4000, 10000, 20000, 40000, 100000};
 
-bool write_at(int fd, const char* data, size_t size, off_t at) {
-  while (size > 0) {
-    const ssize_t n = pwrite(fd, data, size, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-    at += n;
-  }
+// Where the record goes: over a final 1Ah, after a CR LF put in front of
+// an unended last line.
+struct Tail {
+  uint64_t L = 0;          // the dictionary's length
+  uint64_t P = 0;          // where the record's bytes start
+  bool over_mark = false;  // P is the place of a final 1Ah
+  bool needs_break = false;
+};
+
+bool read_tail(int fd, Tail& t) {
+  if (!files::size_of(fd, t.L)) return false;
+  unsigned char last = 0, before = 0;
+  size_t got = 0;
+  if (t.L > 0 && (!files::read_at(fd, &last, 1, t.L - 1, got) || got != 1)) return false;
+  t.over_mark = t.L > 0 && last == kEofMark;
+  t.P = t.over_mark ? t.L - 1 : t.L;
+  if (t.P > 0 && (!files::read_at(fd, &before, 1, t.P - 1, got) || got != 1)) return false;
+  t.needs_break = t.P > 0 && before != '\n';
   return true;
+}
+
+// The count a rebuild would make of the dictionary once the record is
+// in: its lines as the builder counts them, and one or two more.
+bool count_after(int fd, const Tail& t, uint32_t& count) {
+  LineReader in(fd);
+  Line line{};
+  uint64_t offset = 0;
+  uint32_t n = 0;
+  while (!in.at_end() && n < kMaxWords) {
+    in.read(line.data(), offset);
+    if (in.failed()) return false;
+    ++n;
+  }
+  count = n + (t.needs_break ? 2 : 1);
+  return true;
+}
+
+// True when the record would take the dictionary past the largest table:
+// the next rebuild would then refuse it. Only the largest table can be
+// near that count; its exact count is taken from the text, since other
+// runs' registrations since the build are not in the header.
+bool too_full(Dictionary& dic, const Tail& t) {
+  if (dic.ModSize != table_size(kMaxWords - 1)) return false;
+  uint32_t count = 0;
+  if (!count_after(dic.fp_d.fd(), t, count)) return false;
+  return table_size(count) == 0;
 }
 
 // Appends the record; false when the file could not take it, after
 // putting its bytes back as they were.
-bool append_record(Dictionary& dic, const char* line, uint64_t& record_offset) {
-  const int fd = fileno(dic.fp_d);
-  std::fflush(dic.fp_d);
-  struct stat st;
-  if (fstat(fd, &st) != 0) return false;
-  const off_t L = st.st_size;
-  char last = 0, before = 0;
-  if (L > 0 && pread(fd, &last, 1, L - 1) != 1) return false;
-  const bool over_mark = L > 0 && static_cast<unsigned char>(last) == kEofMark;
-  const off_t P = over_mark ? L - 1 : L;
-  if (P > 0 && pread(fd, &before, 1, P - 1) != 1) return false;
-
+bool append_record(Dictionary& dic, const Tail& t, const char* line, uint64_t& record_offset) {
+  const int fd = dic.fp_d.fd();
   std::array<char, kRecordSize> str_r{};
   size_t n = 0;
-  if (P > 0 && before != '\n') {
+  if (t.needs_break) {
     str_r[n++] = '\r';
     str_r[n++] = '\n';
   }
-  record_offset = static_cast<uint64_t>(P) + n;
+  record_offset = t.P + n;
   const size_t room = str_r.size() - 1 - n - 2;
   const size_t keep = sjis::fit_chars(line, std::strlen(line), room);
   std::memcpy(str_r.data() + n, line, keep);
@@ -75,35 +102,30 @@ bool append_record(Dictionary& dic, const char* line, uint64_t& record_offset) {
   str_r[n++] = '\r';
   str_r[n++] = '\n';
 
-  if (!write_at(fd, str_r.data(), n, P) || fsync(fd) != 0) {
-    if (ftruncate(fd, L) == 0 && over_mark) {
+  if (!files::write_at(fd, str_r.data(), n, t.P) || !files::sync(fd)) {
+    if (files::truncate(fd, t.L) && t.over_mark) {
       const char mark = static_cast<char>(kEofMark);
-      write_at(fd, &mark, 1, L - 1);
+      files::write_at(fd, &mark, 1, t.L - 1);
     }
     return false;
   }
-  std::fseek(dic.fp_d, 0, SEEK_END);
   return true;
 }
 
 // Another run's build may have put a new index in place since this run
 // opened its own; the slot then belongs in the new one.
 void follow_replaced_index(Dictionary& dic) {
-  struct stat open_st, named_st;
-  if (fstat(fileno(dic.fp_x), &open_st) != 0 || stat(dic.f_inx.data(), &named_st) != 0) return;
-  if (open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino) return;
-  std::FILE* fresh = std::fopen(dic.f_inx.data(), "rb+");
-  if (!fresh) return;
-  unsigned char head[10];
-  const bool whole = std::fread(head, 1, sizeof head, fresh) == sizeof head;
-  const uint32_t m = whole ? table_size(get_be32(head + kCountOffset)) : 0;
-  if (m == 0 || std::memcmp(head, kMagic, kMagicCompared) != 0) {
-    std::fclose(fresh);
-    return;
-  }
-  std::fclose(dic.fp_x);
-  dic.fp_x = fresh;
-  dic.WordSize = get_be32(head + kCountOffset);
+  files::Status open_st, named_st;
+  if (!files::status(dic.fp_x.fd(), open_st) || !files::status_of(dic.f_inx.data(), named_st)) return;
+  if (open_st.dev == named_st.dev && open_st.ino == named_st.ino) return;
+  files::File fresh = files::open_existing(dic.f_inx.data(), files::Access::kUpdate);
+  if (!fresh.is_open()) return;
+  IndexHeader head;
+  if (!read_index_header(fresh.fd(), head) || !head.magic || !head.has_count) return;
+  const uint32_t m = table_size(head.count);
+  if (m == 0) return;
+  dic.fp_x = std::move(fresh);
+  dic.WordSize = head.count;
   dic.ModSize = m;
 }
 
@@ -119,28 +141,38 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   dic.str_d[head] = ' ';
   dic.str_d[head + 1] = '\0';
   const char* prompt = CharAtr == 2 ? msg::kFormPlain : msg::kFormWithPart;
-  if (host::Adi_SGetS(dic.str_d.data(), prompt, kRecordFieldWidth, kRecordMaxBytes, kRecordInputFifth) == kCancelled) return;
+  if (host::Adi_SGetS(dic.str_d.data(), prompt, kRecordFieldWidth, kRecordMaxBytes, kRecordInputFifth) == kCancelled)
+    return;
   dic.str_d.back() = '\0';
   // The line as typed, without any line end the host may have left.
   dic.str_d[std::strcspn(dic.str_d.data(), "\r\n")] = '\0';
 
-  const DictionaryLock lock(dic.fp_d);
+  const DictionaryLock lock(dic.fp_d.fd());
   follow_replaced_index(dic);
+  Tail tail;
+  if (!read_tail(dic.fp_d.fd(), tail)) end_run_with_message(msg::kDicCantWrite);
+  if (too_full(dic, tail)) end_run_with_message(msg::kDicFull);
+
+  mark_outdated(dic.fp_x.fd());
   uint64_t offset = 0;
-  if (!append_record(dic, dic.str_d.data(), offset)) end_run_with_message(msg::kDicCantWrite);
+  if (!append_record(dic, tail, dic.str_d.data(), offset)) {
+    mark_current(dic.fp_x.fd());  // nothing changed
+    end_run_with_message(msg::kDicCantWrite);
+  }
 
   const uint32_t c = ++dic.WordSize;
-  if (std::find(std::begin(kBoundaries), std::end(kBoundaries), c) != std::end(kBoundaries)) {
-    host::Adi_Msg(msg::kNextStart, host::kMsgWaitKey);
-    return;
-  }
   if (c >= kMaxWords) {
     host::Adi_Msg(msg::kTooBig, host::kMsgWaitKey);
+    return;
+  }
+  if (table_changes_at(c)) {
+    host::Adi_Msg(msg::kNextStart, host::kMsgWaitKey);  // left outdated: the next start rebuilds it
     return;
   }
   StrConv(w.data(), dic.str_conv);
   const uint32_t hs = hash(dic.str_conv, static_cast<int>(wlen), dic.ModSize);
   WriteInxf(dic, offset, hs);
+  mark_current(dic.fp_x.fd());
   dic.str_d[0] = '\0';
 }
 

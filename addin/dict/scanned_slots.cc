@@ -1,9 +1,10 @@
 // The slots a run's probes have read: when they may be passed unread.
 #include "addin/dict/scanned_slots.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
+
+#include "platform/files/files.h"
 
 namespace addin::dict {
 
@@ -12,7 +13,7 @@ namespace {
 constexpr uint16_t kNoSet = 0xFFFF;
 
 void forget(ScannedSlots& s) {
-  s.stream = nullptr;
+  s.fd = -1;
   s.have_stretch = false;
   s.set_of_block.clear();
   s.sets.clear();
@@ -28,28 +29,28 @@ uint32_t distance(uint32_t n, uint32_t to, uint32_t m) { return to >= n ? to - n
 
 }  // namespace
 
-void follow_index(ScannedSlots& s, std::FILE* fp, int dic, uint32_t m) {
-  struct stat st;
-  if (fstat(fileno(fp), &st) != 0) {
+void follow_index(ScannedSlots& s, int fd, int dic, uint32_t m) {
+  platform::files::Status st;
+  if (!platform::files::status(fd, st)) {
     forget(s);
     return;
   }
-  const bool same = s.stream == fp && s.dic == dic && s.m == m && s.dev == st.st_dev && s.ino == st.st_ino &&
-                    s.size == static_cast<uint64_t>(st.st_size) && s.mtime_s == st.st_mtim.tv_sec &&
-                    s.mtime_ns == st.st_mtim.tv_nsec && s.ctime_s == st.st_ctim.tv_sec &&
-                    s.ctime_ns == st.st_ctim.tv_nsec;
+  const bool same = s.fd == fd && s.dic == dic && s.m == m && s.dev == st.dev && s.ino == st.ino &&
+                    s.size == st.size && s.mtime_s == st.mtime_s &&
+                    s.mtime_ns == st.mtime_ns && s.ctime_s == st.ctime_s &&
+                    s.ctime_ns == st.ctime_ns;
   if (same) return;
   forget(s);
-  s.stream = fp;
+  s.fd = fd;
   s.dic = dic;
   s.m = m;
-  s.dev = st.st_dev;
-  s.ino = st.st_ino;
-  s.size = static_cast<uint64_t>(st.st_size);
-  s.mtime_s = st.st_mtim.tv_sec;
-  s.mtime_ns = st.st_mtim.tv_nsec;
-  s.ctime_s = st.st_ctim.tv_sec;
-  s.ctime_ns = st.st_ctim.tv_nsec;
+  s.dev = st.dev;
+  s.ino = st.ino;
+  s.size = st.size;
+  s.mtime_s = st.mtime_s;
+  s.mtime_ns = st.mtime_ns;
+  s.ctime_s = st.ctime_s;
+  s.ctime_ns = st.ctime_ns;
   s.set_of_block.assign(m / kBlockSlotsSeen + 1, kNoSet);
   // Reserved whole, so the sets never move; only the blocks a probe
   // reads get their pages touched.
@@ -58,7 +59,7 @@ void follow_index(ScannedSlots& s, std::FILE* fp, int dic, uint32_t m) {
 
 Segment next_segment(ScannedSlots& s, uint32_t n, uint32_t end, uint32_t hs) {
   const uint32_t block = n / kBlockSlotsSeen;
-  if (s.stream == nullptr || block >= s.set_of_block.size()) return {end, false, nullptr};
+  if (s.fd < 0 || block >= s.set_of_block.size()) return {end, false, nullptr};
   const uint32_t block_end = std::min(end, (block + 1) * kBlockSlotsSeen);
   uint16_t& set = s.set_of_block[block];
   if (in_stretch(s, n)) {
@@ -80,7 +81,7 @@ Segment next_segment(ScannedSlots& s, uint32_t n, uint32_t end, uint32_t hs) {
 }
 
 void remember_stretch(ScannedSlots& s, uint32_t hs, uint32_t free_slot) {
-  if (s.stream == nullptr || hs == free_slot || hs >= s.m || free_slot >= s.m) return;
+  if (s.fd < 0 || hs == free_slot || hs >= s.m || free_slot >= s.m) return;
   if (s.have_stretch && distance(s.from, s.to, s.m) >= distance(hs, free_slot, s.m)) return;
   s.have_stretch = true;
   s.from = hs;

@@ -21,9 +21,9 @@ struct Segment {
   uint64_t* record;
 };
 
-// Keeps s when it describes the index fp of dictionary dic with m slots as
+// Keeps s when it describes the index fd of dictionary dic with m slots as
 // it is now, and forgets everything otherwise.
-void follow_index(ScannedSlots& s, std::FILE* fp, int dic, uint32_t m);
+void follow_index(ScannedSlots& s, int fd, int dic, uint32_t m);
 
 // The next segment of the probe for hs at slot n; end bounds it.
 Segment next_segment(ScannedSlots& s, uint32_t n, uint32_t end, uint32_t hs);

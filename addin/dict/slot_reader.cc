@@ -1,13 +1,11 @@
 // Block reads of index slots.
 #include "addin/dict/slot_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "addin/dict/index_format.h"
 #include "addin/dict/scanned_slots.h"
+#include "platform/files/files.h"
 
 namespace addin::dict {
 
@@ -21,12 +19,10 @@ bool SlotReader::load(uint32_t k, uint32_t limit) {
   if (limit > m_ || limit <= k) limit = m_;
   uint32_t want = limit - k;
   if (want > kBlockSlots) want = kBlockSlots;
-  ssize_t got;
-  do {
-    got = pread(fd_, buf_.data(), size_t{want} * kSlotSize, static_cast<off_t>(slot_offset(k)));
-  } while (got < 0 && errno == EINTR);
+  size_t got = 0;
+  if (!platform::files::read_at(fd_, buf_.data(), size_t{want} * kSlotSize, slot_offset(k), got)) got = 0;
   first_ = k;
-  count_ = got > 0 ? static_cast<uint32_t>(got / kSlotSize) : 0;
+  count_ = static_cast<uint32_t>(got / kSlotSize);
   return count_ > 0;
 }
 

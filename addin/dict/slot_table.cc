@@ -3,14 +3,14 @@
 
 #include <cstring>
 
+#include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
 
 namespace addin::dict {
 
 SlotTable::SlotTable(uint32_t m, uint32_t word_count)
     : m_(m), file_(index_file_size(m), 0), next_(static_cast<size_t>(m) + 1) {
-  std::memcpy(file_.data(), kMagic, 6);
-  put_be32(file_.data() + kCountOffset, word_count);
+  put_index_header(file_.data(), word_count);
   file_.back() = kTrailer;
   for (uint32_t k = 0; k <= m; ++k) next_[k] = k;
 }

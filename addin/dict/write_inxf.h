@@ -7,9 +7,9 @@
 namespace addin::dict {
 
 // Files a record at dictionary offset `offset` under hs into the first
-// free slot of the open index fp_x, in place. Ends the run with
-// "Indexfile is too small !" when no slot is free, or when the index
-// cannot be read or written.
-void WriteInxf(Dictionary& dic, uint64_t offset, uint32_t hs);
+// free slot of the open index fp_x, in place; returns that slot. Ends the
+// run with "Indexfile is too small !" when no slot is free, or when the
+// index cannot be read or written.
+uint32_t WriteInxf(Dictionary& dic, uint64_t offset, uint32_t hs);
 
 }  // namespace addin::dict

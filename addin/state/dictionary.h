@@ -3,10 +3,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <cstdio>
 
 #include "addin/state/limits.h"
 #include "addin/state/scanned_slots.h"
+#include "platform/files/files.h"
 
 namespace addin {
 
@@ -17,8 +17,8 @@ struct Dictionary {
   int Part = 0;
   Name f_dic{};
   Name f_inx{};
-  std::FILE* fp_d = nullptr;   // dictionary
-  std::FILE* fp_x = nullptr;   // index
+  platform::files::File fp_d;  // dictionary
+  platform::files::File fp_x;  // index
   uint32_t WordSize = 0;
   uint32_t ModSize = 0;
   ScannedSlots scanned;        // what this run's probes read of the open index

@@ -10,8 +10,8 @@ void close_stream(std::FILE*& fp) {
 }  // namespace
 
 void close_files(Run& r) {
-  close_stream(r.dic.fp_d);
-  close_stream(r.dic.fp_x);
+  r.dic.fp_d.close();
+  r.dic.fp_x.close();
   close_stream(r.rules.fp_s);
   close_stream(r.cfg.fp_cfg);
 }

@@ -22,7 +22,7 @@ constexpr uint32_t kBlockSlotsSeen = 16384;  // slots per block of hash sets
 
 struct ScannedSlots {
   // The open index these facts belong to.
-  const std::FILE* stream = nullptr;
+  int fd = -1;
   int dic = 0;
   uint32_t m = 0;
   uint64_t dev = 0, ino = 0, size = 0;

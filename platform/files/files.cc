@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform::files {
 
@@ -53,13 +55,22 @@ File open_existing(const char* name, Access access) {
 }
 
 File create_beside(const std::string& name, std::string& temp) {
-  temp = name + ".XXXXXX";
+  temp = name + kTempInfix + "XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return File();
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
   return File(fd);
+}
+
+bool is_temp_of(const char* file, const char* base) {
+  const size_t b = std::strlen(base), i = std::strlen(kTempInfix);
+  if (std::strlen(file) != b + i + kTempRandom) return false;
+  if (std::memcmp(file, base, b) != 0 || std::memcmp(file + b, kTempInfix, i) != 0) return false;
+  for (size_t k = b + i; k < b + i + kTempRandom; ++k)
+    if (!std::isalnum(static_cast<unsigned char>(file[k]))) return false;
+  return true;
 }
 
 bool read_at(int fd, void* data, size_t size, uint64_t offset, size_t& got) {

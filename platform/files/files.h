@@ -58,9 +58,15 @@ enum class Access { kRead, kUpdate };
 // (O_NONBLOCK, cleared once open). Not open when it fails.
 File open_existing(const char* name, Access access);
 
-// Creates name + ".XXXXXX" beside name for writing, with the mode a new
-// file would get (0666 less the umask); temp gets its name.
+// Creates name + ".tmp-" + six random characters beside name for writing,
+// with the mode a new file would get (0666 less the umask); temp gets its
+// name.
 File create_beside(const std::string& name, std::string& temp);
+constexpr char kTempInfix[] = ".tmp-";
+constexpr size_t kTempRandom = 6;
+// Whether file (a name without directory) is a temporary file that
+// create_beside made for base.
+bool is_temp_of(const char* file, const char* base);
 
 // Reads up to size bytes at offset; got is what was read (less only at the
 // end of the file). False on a read error.

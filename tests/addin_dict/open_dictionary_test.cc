@@ -34,7 +34,7 @@ TEST_F(OpenTest, MissingIndexIsBuiltThenCurrentIsKept) {
   EXPECT_EQ(path("d.idx"), r.dic.f_inx.data());
   EXPECT_EQ(path("d.dic"), r.dic.f_dic.data());
   addin::dict::close_dictionary(r.dic);
-  EXPECT_EQ(nullptr, r.dic.fp_d);
+  EXPECT_FALSE(r.dic.fp_d.is_open());
   const std::string built = dir.read("d.idx");
   host.messages.clear();
   ASSERT_TRUE(open());

@@ -49,7 +49,7 @@ std::string session(const ScriptedSession& s, const std::string& name, const std
 
 bool building(const ScriptedSession& s) {
   for (const std::string& f : e2e_support::names_in(s.work().path()))
-    if (f.rfind("d1.idx.", 0) == 0) return true;
+    if (f.rfind("d1.idx.tmp-", 0) == 0) return true;
   return false;
 }
 

@@ -10,7 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::write_file(fuzz::scratch_file("MIRKA.CFG"), {reinterpret_cast<const char*>(data), size});
   static addin::Run r;
   r.cfg = {};
-  r.cfg.fp_cfg = r.dic.fp_d = r.dic.fp_x = r.rules.fp_s = nullptr;
+  r.cfg.fp_cfg = r.rules.fp_s = nullptr;
+  r.dic.fp_d.close();
+  r.dic.fp_x.close();
   try {
     addin::GetPass(r.cfg, 1);
   } catch (const addin::RunEnd&) {

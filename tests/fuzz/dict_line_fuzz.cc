@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/files/files.h"
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_format.h"
 #include "addin/dict/lookup.h"
@@ -65,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string dic = fuzz::scratch_file("d.dic"), idx = fuzz::scratch_file("d.idx");
   fuzz::write_file(dic, line);
   fuzz::write_file(idx, index_with(hs, 0));
-  r.dic.fp_d = std::fopen(dic.c_str(), "rb");
-  r.dic.fp_x = std::fopen(idx.c_str(), "rb");
+  r.dic.fp_d = platform::files::open_existing(dic.c_str(), platform::files::Access::kRead);
+  r.dic.fp_x = platform::files::open_existing(idx.c_str(), platform::files::Access::kRead);
   try {
     if (addin::dict::lookup_candidate(r.cap, r.dic)) {
       if (strnlen(r.dic.str_m.data(), r.dic.str_m.size()) == r.dic.str_m.size()) __builtin_trap();

@@ -70,6 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const addin::RunEnd&) {
     addin::close_files(r);  // as the add-in does where the run ends
   }
-  if (r.dic.fp_d || r.dic.fp_x) __builtin_trap();
+  if (r.dic.fp_d.is_open() || r.dic.fp_x.is_open()) __builtin_trap();
   return 0;
 }

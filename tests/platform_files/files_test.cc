@@ -63,7 +63,10 @@ TEST(Files, CreatesBesideTheNameWithTheUsualMode) {
   File f = platform::files::create_beside(d.file("x.idx"), temp);
   umask(old);
   ASSERT_TRUE(f.is_open());
-  EXPECT_EQ(d.file("x.idx") + ".", temp.substr(0, temp.size() - 6));
+  ASSERT_EQ(d.path() + "/", temp.substr(0, d.path().size() + 1));
+  EXPECT_TRUE(platform::files::is_temp_of(temp.c_str() + d.path().size() + 1, "x.idx")) << temp;
+  EXPECT_FALSE(platform::files::is_temp_of("x.idx.backup", "x.idx"));
+  EXPECT_FALSE(platform::files::is_temp_of("x.idx.tmp-ab", "x.idx"));
   struct stat st;
   ASSERT_EQ(0, stat(temp.c_str(), &st));
   EXPECT_EQ(0644u, st.st_mode & 0777);

@@ -1,0 +1,123 @@
+// Reads and writes of the index file.
+#include "addin/dict/index_file.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "addin/dict/index_format.h"
+#include "addin/dict/slot_reader.h"
+#include "platform/files/temp_guard.h"
+
+namespace addin::dict {
+
+namespace files = platform::files;
+
+namespace {
+// 1980-01-01 00:00 UTC, the earliest time a DOS key can show.
+constexpr int64_t kOutdatedTime = 315532800;
+}  // namespace
+
+bool index_path(const char* prefix, const char* base, Name& name) {
+  const int n = std::snprintf(name.data(), name.size(), "%s%s.idx", prefix, base);
+  return n >= 0 && static_cast<size_t>(n) < name.size();
+}
+
+bool read_index_header(int fd, IndexHeader& h) {
+  unsigned char head[kCountOffset + 4] = {};
+  size_t got = 0;
+  if (!files::read_at(fd, head, sizeof head, 0, got)) return false;
+  h.magic = got >= static_cast<size_t>(kMagicCompared) && std::memcmp(head, kMagic, kMagicCompared) == 0;
+  h.has_count = got == sizeof head;
+  h.count = h.has_count ? get_be32(head + kCountOffset) : 0;
+  return true;
+}
+
+void put_index_header(unsigned char* p, uint32_t count) {
+  std::memset(p, 0, kHeaderSize);
+  std::memcpy(p, kMagic, 6);
+  put_be32(p + kCountOffset, count);
+}
+
+bool table_changes_at(uint32_t count) { return count > 0 && table_size(count) != table_size(count - 1); }
+
+bool read_slot(int fd, uint32_t k, uint32_t& hash, uint32_t& offset) {
+  unsigned char slot[kSlotSize];
+  size_t got = 0;
+  if (!files::read_at(fd, slot, sizeof slot, slot_offset(k), got) || got != sizeof slot) return false;
+  hash = get_be32(slot);
+  offset = get_be32(slot + 4);
+  return true;
+}
+
+bool write_slot(int fd, uint32_t k, uint32_t hash, uint32_t offset) {
+  unsigned char slot[kSlotSize];
+  put_be32(slot, hash);
+  put_be32(slot + 4, offset);
+  return files::write_at(fd, slot, sizeof slot, slot_offset(k));
+}
+
+FreeSlot find_free_slot(int fd, uint32_t m, uint32_t hs, uint32_t& k) {
+  SlotReader slots(fd, m);
+  uint32_t n = hs;
+  bool wrapped = false;
+  for (;;) {
+    uint32_t lu = 0, off = 0;
+    if (!slots.get(n, lu, off)) return FreeSlot::kUnreadable;
+    if (lu == 0 && off == 0) break;
+    ++n;
+    if (!wrapped && n == m) {
+      wrapped = true;
+      n = 0;
+    }
+    if (wrapped && n == hs) return FreeSlot::kFull;
+  }
+  k = n;
+  return FreeSlot::kFound;
+}
+
+bool mark_outdated(int fd) { return files::set_mtime(fd, kOutdatedTime); }
+bool mark_current(int fd) { return files::touch_now(fd); }
+
+IndexTarget::~IndexTarget() {
+  if (!temp_.empty() && !committed_) unlink(temp_.c_str());
+  files::unguard_temp(guard_);
+}
+
+bool IndexTarget::create() {
+  file_ = files::create_beside(final_name_, temp_);
+  if (!file_.is_open()) {
+    temp_.clear();
+    return false;
+  }
+  guard_ = files::guard_temp(temp_.c_str());
+  return true;
+}
+
+bool IndexTarget::write(const void* data, size_t size, uint64_t at) const {
+  return files::write_at(file_.fd(), data, size, at);
+}
+
+bool IndexTarget::commit() {
+  if (std::rename(temp_.c_str(), final_name_.c_str()) != 0) return false;
+  committed_ = true;
+  files::unguard_temp(guard_);
+  guard_ = -1;
+  return true;
+}
+
+void remove_stale_temps(const char* index_name) {
+  const char* slash = std::strrchr(index_name, '/');
+  const std::string dir = slash ? std::string(index_name, static_cast<size_t>(slash - index_name) + 1) : "./";
+  const std::string base = slash ? slash + 1 : index_name;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (const dirent* e = readdir(d)) {
+    if (files::is_temp_of(e->d_name, base.c_str())) unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
+}
+
+}  // namespace addin::dict

@@ -1,0 +1,87 @@
+// The index file, read and written only here: its header, its slots, a
+// build written under a temporary name and put in place whole, and the
+// mark that tells the next run to rebuild it. The layout is described in
+// index_format.h; this file is the only one that touches the bytes on disk.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "addin/state/limits.h"
+#include "platform/files/files.h"
+
+namespace addin::dict {
+
+// Record offsets above this are not stored exactly: the builder and a
+// registration say "Size of Dictionary is too big !" and go on.
+constexpr uint64_t kMaxRecordOffset = 0x7FFFFFFF;
+inline bool offset_too_big(uint64_t offset) { return offset > kMaxRecordOffset; }
+
+// The name of the index of dictionary base: prefix + base + ".idx";
+// false when it does not fit.
+bool index_path(const char* prefix, const char* base, Name& name);
+
+// The first bytes of an index: the magic, then the count.
+struct IndexHeader {
+  bool magic = false;      // "MIRKA" is there
+  bool has_count = false;  // so are the four count bytes
+  uint32_t count = 0;
+};
+// False on a read error.
+bool read_index_header(int fd, IndexHeader& h);
+
+// The 16 header bytes of an index built from count records.
+void put_index_header(unsigned char* p, uint32_t count);
+
+// True when count records need another table than count - 1: the index
+// is then left for the next start's rebuild.
+bool table_changes_at(uint32_t count);
+
+bool read_slot(int fd, uint32_t k, uint32_t& hash, uint32_t& offset);
+bool write_slot(int fd, uint32_t k, uint32_t hash, uint32_t offset);
+
+enum class FreeSlot { kFound, kFull, kUnreadable };
+// The first free slot of hs's probe sequence in the index fd of m slots.
+FreeSlot find_free_slot(int fd, uint32_t m, uint32_t hs, uint32_t& k);
+
+// Makes the index look older than any dictionary, so that a run that
+// stops before marking it current again leaves it to be rebuilt.
+bool mark_outdated(int fd);
+// Current again: the index's time is now.
+bool mark_current(int fd);
+
+// An index (or its companion) being written: a file beside the final
+// name, removed when the target goes without commit(), and on SIGINT,
+// SIGTERM and SIGHUP.
+class IndexTarget {
+ public:
+  explicit IndexTarget(std::string final_name) : final_name_(std::move(final_name)) {}
+  ~IndexTarget();
+  IndexTarget(const IndexTarget&) = delete;
+  IndexTarget& operator=(const IndexTarget&) = delete;
+
+  // Creates the temporary file; false when it cannot.
+  bool create();
+  int fd() const { return file_.fd(); }
+  bool write(const void* data, size_t size, uint64_t at) const;
+  // Renames the file into place; false when the rename fails.
+  bool commit();
+  bool committed() const { return committed_; }
+  // The open file, once committed: the index under its final name.
+  platform::files::File take_file() { return std::move(file_); }
+  const std::string& final_name() const { return final_name_; }
+
+ private:
+  std::string final_name_;
+  std::string temp_;
+  platform::files::File file_;
+  int guard_ = -1;
+  bool committed_ = false;
+};
+
+// Removes temporary files that a build of index_name left when its run was
+// killed. Only a run holding the dictionary's lock may call it: no build
+// is running then.
+void remove_stale_temps(const char* index_name);
+
+}  // namespace addin::dict
