@@ -1,5 +1,6 @@
-// mirka-edit, mirka and Vim on a real terminal (tmux): the in-text choice,
-// the menu box, registration typed in Japanese, and the Vim plugin.
+// mirka-edit and mirka on a real terminal (tmux): the in-text choice, the
+// menu box and registration typed in Japanese. The editor plugins are
+// tested in tests/editors/.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,82 +126,6 @@ TEST(Tmux, RegistrationThroughTheLineInputTypedInJapanese) {
   t.keys({"n"});
   EXPECT_TRUE(t.wait_gone()) << t.screen();
   EXPECT_EQ("an apple pie\r\nzebra\r\n", dir.read("text.txt"));
-}
-
-TEST(Tmux, VimPluginTranslatesAndKeepsTheRuleLines) {
-  ScratchDir dir;
-  // Tdel 0: the list and its rule lines (86h 44h, no Unicode form) stay.
-  write_work(dir, "Select=1\r\nTdel=0\r\n");
-  std::string vimrc = "set nocompatible\nset rtp^=" MIRKA_SOURCE_DIR "/editors/vim\n";
-  vimrc += "runtime plugin/mirka.vim\nlet g:mirka_program = '";
-  vimrc += bin_path("mirka");
-  vimrc += "'\nset fileencodings=cp932 fileformats=dos\n";
-  dir.write("vimrc", vimrc);
-  TmuxTerminal t;
-  START_OR_SKIP(t, dir, "vim -u vimrc -i NONE -n text.txt");
-  ASSERT_TRUE(t.wait_for("an apple pie")) << t.screen();
-  t.keys({"w", "l", "\\", "t"});
-  ASSERT_TRUE(t.wait_for("Hit any key")) << t.screen();
-  t.keys({"Space"});
-  ASSERT_TRUE(t.wait_for("M1,M2,")) << t.screen();
-  t.keys({"Space"});
-  ASSERT_TRUE(t.wait_for("M1,\x1b[7mM2\x1b[", true)) << t.screen(true);
-  t.keys({"Enter"});
-  ASSERT_TRUE(t.wait_for("an apple( M2 ) pie")) << t.screen();
-  t.type(":w\r");
-  ASSERT_TRUE(t.wait_for("written")) << t.screen();
-  std::string rule;
-  for (int i = 1; i < kCols; ++i) rule += "\x86\x44";
-  EXPECT_EQ("an apple( M2 ) pie\r\n" + rule + "\r\nM1,M2,\r\n" + rule + "\r\nzebra\r\n", dir.read("text.txt"));
-  // The cursor stands after the word; u takes the whole change back.
-  t.type(":call writefile([line('.') . ' ' . col('.')], 'pos')\r");
-  t.type("u:w! undone.txt\r");
-  ASSERT_TRUE(t.wait_for("undone.txt")) << t.screen();
-  t.type(":qa!\r");
-  EXPECT_TRUE(t.wait_gone()) << t.screen();
-  EXPECT_EQ("1 9\n", dir.read("pos"));
-  EXPECT_EQ("an apple pie\r\nzebra\r\n", dir.read("undone.txt"));
-}
-
-}  // namespace
-
-namespace {
-
-// The plugin's conversion both ways, with a stand-in for mirka that records
-// the session and answers with bytes CP932 cannot show. No terminal needed.
-TEST(VimPlugin, BytesWithoutUnicodeFormSurviveTheRoundTrip) {
-  ScratchDir dir;
-  dir.write("fake-mirka",
-            "#!/bin/sh\n"
-            "cp \"$ADI_SESSION/text\" got-text; cp \"$ADI_SESSION/cursor\" got-cursor\n"
-            "printf 'dog\\210\\242( \\214\\242 )\\r\\n\\206D\\206D\\r\\n\\240z\\205@\\r\\nend\\r\\n' "
-            ">\"$ADI_SESSION/text\"\n"
-            "printf '1 6\\n' >\"$ADI_SESSION/cursor\"\n");
-  ASSERT_EQ(0, testing_support::run_in(dir.path(), "chmod +x fake-mirka"));
-  dir.write("in.txt", sjis("dog阿") + "\r\nend\r\n");
-  std::string script = "set nocompatible\nset rtp^=" MIRKA_SOURCE_DIR "/editors/vim\n";
-  script += "runtime plugin/mirka.vim\nlet g:mirka_program = '" + dir.file("fake-mirka") + "'\n";
-  script +=
-      "e ++enc=cp932 ++ff=dos in.txt\n"
-      "normal! gg4|\n"
-      "Mirka\n"
-      "call writefile([line('.') . ' ' . col('.')], 'pos')\n"
-      "w! ++enc=utf-8 ++ff=unix shown.txt\n"
-      "w! back.txt\n"
-      "undo\n"
-      "w! undone.txt\n"
-      "qa!\n";
-  dir.write("run.vim", script);
-  ASSERT_EQ(0, testing_support::run_in(dir.path(),
-                                       "LANG=C.UTF-8 vim -N -u NONE -i NONE -n -es -S run.vim </dev/null"));
-  // The cursor's column went out in Shift-JIS bytes (阿 is two) and came back.
-  EXPECT_EQ("1 4\n", dir.read("got-cursor"));
-  EXPECT_EQ(sjis("dog阿") + "\r\nend\r\n", dir.read("got-text"));
-  EXPECT_EQ("1 7\n", dir.read("pos"));  // after 阿 (three bytes in UTF-8)
-  // Shown as line drawing and private-use characters, written back exactly.
-  EXPECT_EQ("dog阿( 犬 )\n══\n\xef\x9e\xa0z\xee\x81\x80\nend\n", dir.read("shown.txt"));
-  EXPECT_EQ("dog\x88\xa2( \x8c\xa2 )\r\n\x86\x44\x86\x44\r\n\xa0z\x85\x40\r\nend\r\n", dir.read("back.txt"));
-  EXPECT_EQ(dir.read("in.txt"), dir.read("undone.txt"));
 }
 
 }  // namespace

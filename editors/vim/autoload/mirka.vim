@@ -1,20 +1,30 @@
-" mirka for Vim: the buffer goes to mirka as an editor session in Shift-JIS,
-" mirka runs on the terminal, and what it changed comes back as one change.
+" mirka for Vim and Neovim: the buffer goes to mirka as an editor session in
+" Shift-JIS, mirka runs on a terminal, and only what mirka itself changed
+" comes back into the buffer, as one change.
 "
-" Shift-JIS that has no Unicode form is kept through the round trip: the
-" rule character 86h 44h of the in-text choice is shown as U+2550 (a
-" character CP932 lacks, so it maps back without doubt), other 85h/86h
-" characters as U+E000 + (lead - 85h) * 256 + trail, and any other byte that
-" does not convert as U+F700 + the byte.
+" Byte safety. Every buffer character is sent as the Shift-JIS character it
+" converts to and back from unchanged. One that does not (an emoji, "é",
+" "—", which CP932 reads back as "―") is sent as a stand-in of its width
+" that no dictionary holds: one DEL byte (7Fh) a column. mirka takes DEL
+" as part of a word and below 80h, so an English word stays English. What comes back is compared with what was sent, and
+" only the difference is applied, so the stand-ins never reach the buffer.
+"
+" Shift-JIS that has no Unicode form is kept in the buffer as characters
+" that map back without doubt: the rule character 86h 44h of the in-text
+" choice as U+2550 (which CP932 lacks), other 85h/86h characters as
+" U+F100 + (lead - 85h) * 256 + trail, and any other byte that does not
+" convert as U+F700 + the byte.
 
 let s:plugin_root = expand('<sfile>:p:h:h')
 let s:byte = map(range(256), 'eval(printf(''"\x%02x"'', v:val))')
 let s:rule_char = nr2char(0x2550)
-let s:kept = '[\u2550\ue000-\ue1ff\uf780-\uf7ff]'
+let s:standin = "\x7f"
+" Between lines in a flattened text; never a single Shift-JIS character.
+let s:line_break = "\r\n"
 
 " The mirka program: g:mirka_program, $MIRKA, mirka on the PATH, or the one
 " built in the source tree this plugin lives in.
-function! s:program() abort
+function! mirka#program() abort
   if exists('g:mirka_program')
     return g:mirka_program
   elseif $MIRKA !=# ''
@@ -22,96 +32,296 @@ function! s:program() abort
   elseif executable('mirka')
     return exepath('mirka')
   endif
-  return fnamemodify(s:plugin_root, ':h:h') . '/build/bin/mirka'
+  let built = fnamemodify(s:plugin_root, ':h:h') . '/build/bin/mirka'
+  return executable(built) ? built : 'mirka'
+endfunction
+
+function! mirka#dir() abort
+  return get(g:, 'mirka_dir', getcwd())
+endfunction
+
+function! mirka#is_sjis(name) abort
+  return a:name =~? '^\(cp932\|sjis\|shift[-_]jis\|japan\|windows-31j\|ms_kanji\)$'
 endfunction
 
 function! s:is_lead(c) abort
   return (a:c >= 0x81 && a:c <= 0x9F) || (a:c >= 0xE0 && a:c <= 0xFC)
 endfunction
 
-" Shift-JIS bytes of a line to the buffer's UTF-8.
-function! mirka#to_utf8(sjis) abort
-  if &encoding !=# 'utf-8'
-    return a:sjis
+" The buffer holds Shift-JIS bytes as they are (Vim run with a Shift-JIS
+" 'encoding'): nothing to convert.
+function! s:native() abort
+  return mirka#is_sjis(&encoding)
+endfunction
+
+" --- Buffer text to Shift-JIS -------------------------------------------
+
+" One buffer character in Shift-JIS: [bytes, 1 when a stand-in]. For a file
+" (for_file) a kept byte goes back as it is; for mirka a kept lead byte is
+" a stand-in, since it would join the byte after it into one character.
+function! s:char_to_sjis(ch, for_file) abort
+  let n = char2nr(a:ch)
+  if a:ch ==# s:rule_char
+    return ["\x86\x44", 0]
+  elseif n >= 0xF140 && n <= 0xF2FC && strchars(a:ch) == 1
+    let k = n - 0xF100
+    return [s:byte[0x85 + k / 256] . s:byte[k % 256], 0]
+  elseif n >= 0xF780 && n <= 0xF7FF && strchars(a:ch) == 1
+    let b = n - 0xF700
+    if a:for_file || !s:is_lead(b)
+      return [s:byte[b], 0]
+    endif
+    return [s:standin, 1]
   endif
-  let u = iconv(a:sjis, 'cp932', 'utf-8')
-  " Vim's iconv() puts '?' for what does not convert: trust it only when
-  " the text comes back whole.
-  if stridx(a:sjis, "\x85") < 0 && stridx(a:sjis, "\x86") < 0 && iconv(u, 'utf-8', 'cp932') ==# a:sjis
-    return u
+  let b = iconv(a:ch, &encoding, 'cp932')
+  if b !=# '' && iconv(b, 'cp932', &encoding) ==# a:ch
+    return [b, 0]
   endif
-  let out = ''
+  return [strdisplaywidth(a:ch) >= 2 ? s:standin . s:standin : s:standin, 1]
+endfunction
+
+" A buffer line as Shift-JIS characters: {'toks': each character, 'units':
+" the buffer text of each, 'standins': how many buffer characters went as
+" stand-ins}. A wide stand-in is two tokens, the second with no text.
+function! mirka#line_units(line, for_file) abort
+  let chars = split(a:line, '\zs')
+  if s:native()
+    return {'units': chars, 'toks': copy(chars), 'standins': 0}
+  endif
+  let units = []
+  let toks = []
+  let standins = 0
+  for ch in chars
+    let [b, stand] = s:char_to_sjis(ch, a:for_file)
+    if stand && len(b) == 2
+      call extend(toks, [s:standin, s:standin])
+      call extend(units, [ch, ''])
+    else
+      call add(toks, b)
+      call add(units, ch)
+    endif
+    let standins += stand
+  endfor
+  return {'units': units, 'toks': toks, 'standins': standins}
+endfunction
+
+" Buffer lines in Shift-JIS. Lines that convert and read back unchanged go
+" through iconv in blocks; only the others are taken character by character.
+function! mirka#to_sjis_lines(lines, for_file) abort
+  if s:native()
+    return copy(a:lines)
+  endif
+  let out = []
   let i = 0
-  let n = len(a:sjis)
+  let n = len(a:lines)
   while i < n
-    let c = char2nr(a:sjis[i])
-    if c < 0x80
-      let out .= a:sjis[i]
-      let i += 1
-      continue
-    endif
-    if s:is_lead(c) && i + 1 < n
-      let t = char2nr(a:sjis[i + 1])
-      if c == 0x86 && t == 0x44
-        let out .= s:rule_char
-        let i += 2
-        continue
-      elseif c == 0x85 || c == 0x86
-        let out .= nr2char(0xE000 + (c - 0x85) * 256 + t)
-        let i += 2
-        continue
-      endif
-      let pair = a:sjis[i : i + 1]
-      let u = iconv(pair, 'cp932', 'utf-8')
-      if u !=# '' && iconv(u, 'utf-8', 'cp932') ==# pair
-        let out .= u
-        let i += 2
-        continue
-      endif
-    elseif !s:is_lead(c)
-      let u = iconv(a:sjis[i], 'cp932', 'utf-8')
-      if u !=# '' && iconv(u, 'utf-8', 'cp932') ==# a:sjis[i]
-        let out .= u
-        let i += 1
-        continue
+    let block = a:lines[i : i + 255]
+    let done = 0
+    " A NUL is "\n" inside a line, so a block holding one goes line by line.
+    if match(block, "\n") < 0
+      let whole = join(block, "\n")
+      let s = iconv(whole, &encoding, 'cp932')
+      if s !=# '' && iconv(s, 'cp932', &encoding) ==# whole
+        let parts = split(s, "\n", 1)
+        if len(parts) == len(block)
+          call extend(out, parts)
+          let done = 1
+        endif
       endif
     endif
-    let out .= nr2char(0xF700 + c)
-    let i += 1
+    if !done
+      for line in block
+        let s = line ==# '' ? '' : iconv(line, &encoding, 'cp932')
+        if line ==# '' || (s !=# '' && iconv(s, 'cp932', &encoding) ==# line)
+          call add(out, s)
+        else
+          call add(out, join(mirka#line_units(line, a:for_file).toks, ''))
+        endif
+      endfor
+    endif
+    let i += 256
   endwhile
   return out
 endfunction
 
-" A buffer line in Shift-JIS; a character without a Shift-JIS form becomes
-" '?' and is counted in s:lost.
-function! mirka#to_sjis(text) abort
-  if &encoding !=# 'utf-8'
-    return a:text
+" --- Shift-JIS to buffer text -------------------------------------------
+
+" Shift-JIS bytes split into characters as mirka sees them: a lead byte and
+" the byte after it are one, any other byte is one.
+function! mirka#tokens(bytes) abort
+  let toks = []
+  let i = 0
+  let n = len(a:bytes)
+  while i < n
+    let w = (s:is_lead(char2nr(a:bytes[i])) && i + 1 < n) ? 2 : 1
+    call add(toks, strpart(a:bytes, i, w))
+    let i += w
+  endwhile
+  return toks
+endfunction
+
+function! s:kept_byte(c) abort
+  return &encoding ==# 'utf-8' ? nr2char(0xF700 + a:c) : '?'
+endfunction
+
+" One Shift-JIS character (a token) as buffer text.
+function! mirka#token_text(tok) abort
+  if s:native()
+    return a:tok
   endif
-  let s = iconv(a:text, 'utf-8', 'cp932')
-  if a:text !~# s:kept && iconv(s, 'cp932', 'utf-8') ==# a:text
-    return s
+  let c = char2nr(a:tok[0])
+  if len(a:tok) == 1 && c < 0x80
+    return a:tok
   endif
-  let out = ''
-  for ch in split(a:text, '\zs')
-    let n = char2nr(ch)
-    if ch ==# s:rule_char
-      let out .= "\x86\x44"
-    elseif n >= 0xE000 && n <= 0xE1FF
-      let out .= s:byte[0x85 + (n - 0xE000) / 256] . s:byte[(n - 0xE000) % 256]
-    elseif n >= 0xF780 && n <= 0xF7FF
-      let out .= s:byte[n - 0xF700]
-    else
-      let b = iconv(ch, 'utf-8', 'cp932')
-      if b ==# '' || (b ==# '?' && ch !=# '?')
-        let s:lost += 1
-        let b = '?'
-      endif
-      let out .= b
+  if len(a:tok) == 2 && (c == 0x85 || c == 0x86) && &encoding ==# 'utf-8'
+    let t = char2nr(a:tok[1])
+    return a:tok ==# "\x86\x44" ? s:rule_char : nr2char(0xF100 + (c - 0x85) * 256 + t)
+  endif
+  let u = iconv(a:tok, 'cp932', &encoding)
+  if u !=# '' && iconv(u, &encoding, 'cp932') ==# a:tok
+    return u
+  endif
+  if len(a:tok) == 2
+    return s:kept_byte(c) . mirka#token_text(a:tok[1])
+  endif
+  return s:kept_byte(c)
+endfunction
+
+" A Shift-JIS line as buffer text.
+function! mirka#to_buffer(bytes) abort
+  if s:native()
+    return a:bytes
+  endif
+  if a:bytes !~# '[\x85\x86]'
+    let u = iconv(a:bytes, 'cp932', &encoding)
+    if u !=# '' && iconv(u, &encoding, 'cp932') ==# a:bytes
+      return u
+    endif
+  endif
+  return join(map(mirka#tokens(a:bytes), 'mirka#token_text(v:val)'), '')
+endfunction
+
+" --- The difference ------------------------------------------------------
+
+function! s:slice(list, from, to) abort
+  return a:to <= a:from ? [] : a:list[a:from : a:to - 1]
+endfunction
+
+" Index of the first place where the list part occurs whole in list, or -1.
+function! s:find_run(list, part) abort
+  let n = len(a:part)
+  for j in range(len(a:list) - n + 1)
+    if a:list[j] ==# a:part[0] && a:list[j : j + n - 1] ==# a:part
+      return j
     endif
   endfor
+  return -1
+endfunction
+
+" The difference of two token lists as the tokens of got, each either the
+" Number of the sent token it keeps or the String of a new token.
+function! mirka#diff(sent, got) abort
+  let n = len(a:sent)
+  let m = len(a:got)
+  let p = 0
+  while p < n && p < m && a:sent[p] ==# a:got[p]
+    let p += 1
+  endwhile
+  let q = 0
+  while q < n - p && q < m - p && a:sent[n - 1 - q] ==# a:got[m - 1 - q]
+    let q += 1
+  endwhile
+  let s = s:slice(a:sent, p, n - q)
+  let g = s:slice(a:got, p, m - q)
+  return range(p) + s:diff_middle(s, g, p) + range(n - q, n - 1)
+endfunction
+
+function! s:diff_middle(s, g, base) abort
+  let n = len(a:s)
+  let m = len(a:g)
+  if n == 0 || m == 0
+    return copy(a:g)
+  endif
+  " mirka inserts around text it keeps (a translation after the word, the
+  " list below its line) or removes what it inserted: one side holds the
+  " other whole.
+  if n <= m
+    let j = s:find_run(a:g, a:s)
+    if j >= 0
+      return s:slice(a:g, 0, j) + range(a:base, a:base + n - 1) + s:slice(a:g, j + n, m)
+    endif
+  else
+    let j = s:find_run(a:s, a:g)
+    if j >= 0
+      return range(a:base + j, a:base + j + m - 1)
+    endif
+  endif
+  if n * m > 200000
+    return copy(a:g)
+  endif
+  " A longest common subsequence, on the rare change of any other shape.
+  let w = m + 1
+  let t = repeat([0], (n + 1) * w)
+  for i in range(n - 1, -1, -1)
+    for k in range(m - 1, -1, -1)
+      let t[i * w + k] = a:s[i] ==# a:g[k] ? t[(i + 1) * w + k + 1] + 1
+            \ : max([t[(i + 1) * w + k], t[i * w + k + 1]])
+    endfor
+  endfor
+  let out = []
+  let i = 0
+  let k = 0
+  while k < m
+    if i < n && a:s[i] ==# a:g[k]
+      call add(out, a:base + i)
+      let i += 1
+      let k += 1
+    elseif i < n && t[(i + 1) * w + k] >= t[i * w + k + 1]
+      let i += 1
+    else
+      call add(out, a:g[k])
+      let k += 1
+    endif
+  endwhile
   return out
 endfunction
+
+" --- The word mirka takes ---------------------------------------------
+
+let s:delims = {}
+for s:c in [' ', "\t", '/', '.', ',', '(', ')', '<', '>', ':', ';', '*', '?', '!', '"']
+  let s:delims[char2nr(s:c)] = 1
+endfor
+for s:c in ['[', ']', '{', '}']
+  let s:delims[char2nr(s:c)] = 2
+endfor
+unlet s:c
+
+function! s:delim(b, k) abort
+  let kind = get(s:delims, char2nr(a:b[a:k]), 0)
+  return kind == 1 || (kind == 2 && (a:k == 0 || char2nr(a:b[a:k - 1]) < 0x80))
+endfunction
+
+" The byte range [from, to) of the word mirka cuts around byte offset x of
+" a Shift-JIS line, by the same delimiters.
+function! mirka#word_range(bytes, x) abort
+  let n = len(a:bytes)
+  let i = min([a:x, n])
+  while i >= 0
+    if i < n && (s:delim(a:bytes, i)
+          \ || (a:bytes[i] ==# '@' && i > 0 && a:bytes[i - 1] ==# "\x81"))
+      break
+    endif
+    let i -= 1
+  endwhile
+  let j = i + 1
+  while j < n && !s:delim(a:bytes, j) && !(a:bytes[j] ==# "\x81" && a:bytes[j + 1] ==# '@')
+    let j += 1
+  endwhile
+  return [i + 1, j]
+endfunction
+
+" --- A run ----------------------------------------------------------------
 
 function! s:width() abort
   let w = winwidth(0) - &foldcolumn
@@ -121,122 +331,343 @@ function! s:width() abort
   return min([max([w, 10]), 1000])
 endfunction
 
-function! s:cleanup(dir) abort
-  for f in glob(a:dir . '/*', 1, 1) + glob(a:dir . '/.*', 1, 1)
-    if f !~# '/\.\.\?$'
-      call delete(f)
-    endif
-  endfor
-  call delete(a:dir, 'd')
+function! mirka#error(msg) abort
+  call s:say([['ErrorMsg', a:msg]])
 endfunction
 
-function! mirka#run() abort
-  let s:lost = 0
+" Shows messages, [highlight, text] each. Neovim redraws after a job's
+" callback as it leaves terminal mode, which would wipe them: there they
+" wait for that.
+function! s:say(msgs) abort
+  if empty(a:msgs)
+    return
+  endif
+  if has('nvim') && get(s:, 'in_callback', 0)
+    call timer_start(20, {-> s:echo(a:msgs)})
+  else
+    call s:echo(a:msgs)
+  endif
+endfunction
+
+function! s:echo(msgs) abort
+  for [hl, text] in a:msgs
+    execute 'echohl ' . hl
+    echomsg text
+  endfor
+  echohl None
+endfunction
+
+function! s:cleanup(dir) abort
+  call delete(a:dir, 'rf')
+endfunction
+
+" Writes the editor session for the current buffer and cursor; the run's
+" state, or {} after a message when mirka cannot be started.
+function! mirka#prepare() abort
+  let prog = mirka#program()
+  if !executable(prog)
+    call mirka#error('mirka: cannot run ' . prog . ': no such program')
+    return {}
+  endif
   let dir = tempname()
   call mkdir(dir, 'p', 0700)
-  try
-    let old = getline(1, '$')
-    let sent = map(copy(old), 'mirka#to_sjis(v:val)')
-    let cr = &fileformat ==# 'dos' ? "\r" : ''
-    let lines = map(copy(sent), 'v:val . cr')
-    if &endofline || &fixendofline
-      call add(lines, '')
+  let lines = getline(1, '$')
+  let sent = mirka#to_sjis_lines(lines, 0)
+  let lnum = line('.')
+  let cur = mirka#line_units(lines[lnum - 1], 0)
+  let before = strpart(lines[lnum - 1], 0, col('.') - 1)
+  let x = 0
+  let k = 0
+  let done = 0
+  while k < len(cur.units) && done < len(before)
+    let done += len(cur.units[k])
+    let x += len(cur.toks[k])
+    let k += 1
+  endwhile
+  " Every line ends in CR LF: a CR the buffer holds at a line's end stays
+  " in the line.
+  call writefile(map(copy(sent), 'v:val . "\r"') + [''], dir . '/text', 'b')
+  call writefile([lnum . ' ' . (x + 1)], dir . '/cursor')
+  call writefile([s:width()], dir . '/width')
+  " The warning counts the stand-ins inside mirka's own word only.
+  let [from, to] = mirka#word_range(sent[lnum - 1], x)
+  let lost = 0
+  let at = 0
+  for k in range(len(cur.toks))
+    let tok = cur.toks[k]
+    if at >= from && at < to && tok ==# s:standin
+          \ && cur.units[k] !=# s:standin && cur.units[k] !=# ''
+      let lost += 1
     endif
-    call writefile(lines, dir . '/text', 'b')
-    let col = len(mirka#to_sjis(strpart(getline('.'), 0, col('.') - 1))) + 1
-    call writefile([line('.') . ' ' . col], dir . '/cursor')
-    call writefile([s:width()], dir . '/width')
+    let at += len(tok)
+  endfor
+  return {'dir': dir, 'sent': sent, 'lines': lines, 'lost': lost, 'prog': prog,
+        \ 'buf': bufnr('%'), 'changedtick': b:changedtick}
+endfunction
 
-    let cmd = 'cd ' . shellescape(get(g:, 'mirka_dir', getcwd()), 1)
-          \ . ' && ADI_SESSION=' . shellescape(dir, 1) . ' ' . shellescape(s:program(), 1)
-    execute 'silent !' . cmd
-    let status = v:shell_error
-    redraw!
-    if status != 0
-      echohl ErrorMsg | echomsg 'mirka: exit status ' . status | echohl None
+" The session's text as Shift-JIS lines, or v:null when mirka left none.
+function! s:read_text(dir) abort
+  if !filereadable(a:dir . '/text')
+    return v:null
+  endif
+  let got = readfile(a:dir . '/text', 'b')
+  if !empty(got) && got[-1] ==# ''
+    call remove(got, -1)
+  endif
+  return map(got, 'substitute(v:val, "\r$", "", "")')
+endfunction
+
+" The buffer lines that replace lines head .. head + gone - 1, and the
+" units of each, for the cursor.
+function! mirka#apply_lines(run, got) abort
+  let sent = a:run.sent
+  let head = 0
+  while head < len(a:got) && head < len(sent) && a:got[head] ==# sent[head]
+    let head += 1
+  endwhile
+  let tail = 0
+  while tail < len(a:got) - head && tail < len(sent) - head
+        \ && a:got[-1 - tail] ==# sent[-1 - tail]
+    let tail += 1
+  endwhile
+  let gone = len(sent) - head - tail
+  let sent_units = []
+  let sent_toks = []
+  for k in range(head, head + gone - 1)
+    if k > head
+      call add(sent_units, "\n")
+      call add(sent_toks, s:line_break)
+    endif
+    let u = mirka#line_units(a:run.lines[k], 0)
+    call extend(sent_units, u.units)
+    call extend(sent_toks, u.toks)
+  endfor
+  let got_toks = []
+  for k in range(head, len(a:got) - tail - 1)
+    if k > head
+      call add(got_toks, s:line_break)
+    endif
+    call extend(got_toks, mirka#tokens(a:got[k]))
+  endfor
+  let new = []
+  let units = []
+  let line = []
+  if len(a:got) - tail > head
+    for item in mirka#diff(sent_toks, got_toks)
+      let keep = type(item) == v:t_number
+      if keep ? sent_toks[item] ==# s:line_break : item ==# s:line_break
+        call add(units, line)
+        let line = []
+      else
+        call add(line, keep ? sent_units[item] : mirka#token_text(item))
+      endif
+    endfor
+    call add(units, line)
+    let new = map(copy(units), 'join(v:val, "")')
+  endif
+  return {'head': head, 'gone': gone, 'new': new, 'units': units}
+endfunction
+
+" Applies what mirka changed to the run's buffer, puts the cursor where
+" mirka left it and tells what went wrong; from_job when Neovim's job
+" callback calls it.
+function! mirka#finish(run, status, ...) abort
+  let dir = a:run.dir
+  let s:in_callback = get(a:000, 0, 0)
+  try
+    let err = filereadable(dir . '.err') ? readfile(dir . '.err') : []
+    call filter(err, 'v:val !=# ""')
+    if a:status != 0
+      call mirka#error('mirka failed (exit status ' . a:status . ')'
+            \ . (empty(err) ? '' : ': ' . join(err, ' ')))
       return
     endif
-
-    let got = readfile(dir . '/text', 'b')
-    if !empty(got) && got[-1] ==# ''
-      call remove(got, -1)
+    let got = s:read_text(dir)
+    if got is v:null
+      call mirka#error('mirka: the session text is gone: ' . dir . '/text')
+      return
     endif
-    if cr !=# ''
-      call map(got, 'substitute(v:val, "\r$", "", "")')
+    if bufnr('%') != a:run.buf || b:changedtick != a:run.changedtick
+      call mirka#error('mirka: the buffer changed while mirka ran; nothing applied')
+      return
     endif
-    " Only the lines mirka changed are replaced, so everything else stays
-    " exactly as it was in the buffer.
-    let head = 0
-    while head < len(got) && head < len(sent) && got[head] ==# sent[head]
-      let head += 1
-    endwhile
-    let tail = 0
-    while tail < len(got) - head && tail < len(sent) - head
-          \ && got[-1 - tail] ==# sent[-1 - tail]
-      let tail += 1
-    endwhile
-    let new = map(got[head : len(got) - tail - 1], 'mirka#to_utf8(v:val)')
-    let gone = len(sent) - head - tail
-    if !empty(new) || gone > 0
-      " Replace the changed lines in one go: one undo step.
-      if gone > 0
-        silent execute (head + 1) . ',' . (head + gone) . 'delete _'
-      endif
-      if !empty(new)
-        if line('$') == 1 && getline(1) ==# '' && head == 0 && len(old) == gone
-          call setline(1, new)
-        else
-          call append(head, new)
-        endif
-      endif
+    let change = mirka#apply_lines(a:run, got)
+    call s:replace_lines(change.head, change.gone, change.new)
+    call s:put_cursor(dir, got, change)
+    let msgs = []
+    if !empty(err)
+      call add(msgs, ['WarningMsg', 'mirka: ' . join(err, ' ')])
     endif
-
-    if &fileencoding =~? '^\(cp932\|sjis\|shift[-_]jis\|japan\)$'
-          \ && !exists('b:mirka_write') && !empty(filter(copy(new), 'v:val =~# s:kept'))
-      " Vim cannot write these characters in Shift-JIS itself.
-      let b:mirka_write = 1
-      autocmd BufWriteCmd <buffer> call mirka#write(expand('<afile>'))
+    if a:run.lost > 0
+      call add(msgs, ['WarningMsg', printf('mirka: %d character%s of the word not in Shift-JIS,'
+            \ . ' sent as stand-in%s', a:run.lost, a:run.lost == 1 ? '' : 's', a:run.lost == 1 ? '' : 's')])
     endif
-
-    let pos = get(readfile(dir . '/cursor'), 0, '')
-    let m = matchlist(pos, '^\(\d\+\) \(\d\+\)$')
-    if !empty(m)
-      let lnum = min([str2nr(m[1]), line('$')])
-      let sjis_line = lnum - 1 < len(got) ? got[lnum - 1] : mirka#to_sjis(getline(lnum))
-      let bytecol = len(mirka#to_utf8(strpart(sjis_line, 0, str2nr(m[2]) - 1))) + 1
-      call cursor(lnum, bytecol)
-    endif
-    if s:lost > 0
-      echohl WarningMsg
-      echomsg 'mirka: ' . s:lost . ' character(s) without a Shift-JIS form went as "?"'
-      echohl None
+    call s:say(msgs)
+    if mirka#is_sjis(&fileencoding) && &encoding ==# 'utf-8'
+      call mirka#keep_on_write(change.new)
     endif
   finally
+    let s:in_callback = 0
     call s:cleanup(dir)
+    call delete(dir . '.err')
+    if exists('#User#MirkaDone')
+      doautocmd <nomodeline> User MirkaDone
+    endif
   endtry
+endfunction
+
+" Replaces lines head + 1 .. head + gone of the current buffer by new, in
+" calls that make one undo step.
+function! s:replace_lines(head, gone, new) abort
+  if a:gone == 0 && empty(a:new)
+    return
+  endif
+  if exists('*nvim_buf_set_lines')
+    call nvim_buf_set_lines(0, a:head, a:head + a:gone, v:true, a:new)
+    return
+  endif
+  let same = min([a:gone, len(a:new)])
+  if same > 0
+    call setline(a:head + 1, a:new[: same - 1])
+  endif
+  if a:gone > same
+    silent execute (a:head + same + 1) . ',' . (a:head + a:gone) . 'delete _'
+  elseif len(a:new) > same
+    call append(a:head + same, a:new[same :])
+  endif
+endfunction
+
+function! s:put_cursor(dir, got, change) abort
+  let pos = filereadable(a:dir . '/cursor') ? get(readfile(a:dir . '/cursor'), 0, '') : ''
+  let m = matchlist(pos, '^\(\d\+\) \(\d\+\)$')
+  if empty(m)
+    return
+  endif
+  let lnum = max([1, min([str2nr(m[1]), line('$')])])
+  let x = str2nr(m[2]) - 1
+  let k = lnum - 1 - a:change.head
+  if k >= 0 && k < len(a:change.units)
+    let units = a:change.units[k]
+  else
+    let units = mirka#line_units(getline(lnum), 0).units
+  endif
+  let toks = lnum - 1 < len(a:got) ? mirka#tokens(a:got[lnum - 1]) : []
+  let at = 0
+  let col = 1
+  for i in range(min([len(toks), len(units)]))
+    if at >= x
+      break
+    endif
+    let at += len(toks[i])
+    let col += len(units[i])
+  endfor
+  call cursor(lnum, col)
+endfunction
+
+" --- Shift-JIS files holding kept characters ---------------------------
+
+" From now on the buffer is written by the plugin, which puts the bytes of
+" kept characters back; Vim itself cannot write them in Shift-JIS.
+function! mirka#keep_on_write(lines) abort
+  if exists('b:mirka_write') || empty(filter(copy(a:lines), 'v:val =~# "[\u2550\uf140-\uf2fc\uf780-\uf7ff]"'))
+    return
+  endif
+  let b:mirka_write = 1
+  augroup mirka_write
+    autocmd! * <buffer>
+    autocmd BufWriteCmd <buffer> call mirka#write(expand('<afile>'))
+  augroup END
+endfunction
+
+" Reads a Shift-JIS file that holds 85h/86h characters (the rule lines of
+" the in-text choice) again, since Vim's conversion loses them: as the
+" file's bytes in kept characters, written back the same way.
+function! mirka#read_kept() abort
+  if &encoding !=# 'utf-8' || &buftype !=# ''
+    return
+  endif
+  let forced = matchstr(v:cmdarg, '++enc=\zs\S\+')
+  let fallback = &fileencoding ==# 'latin1' && forced ==# ''
+        \ && &fileencodings =~? '\(cp932\|sjis\|shift[-_]jis\|japan\)'
+  if !mirka#is_sjis(&fileencoding) && !fallback
+    return
+  endif
+  let file = expand('<afile>:p')
+  if !filereadable(file) || getfsize(file) > 16 * 1024 * 1024
+    return
+  endif
+  let raw = readfile(file, 'b')
+  if match(raw, '[\x85\x86]') < 0
+    return
+  endif
+  if !empty(raw) && raw[-1] ==# ''
+    call remove(raw, -1)
+  endif
+  if &fileformat ==# 'dos'
+    call map(raw, 'substitute(v:val, "\r$", "", "")')
+  endif
+  let lines = map(copy(raw), 'mirka#to_buffer(v:val)')
+  " As latin1 it may be any text: take it as Shift-JIS only when nothing
+  " but 85h/86h characters failed to convert.
+  if match(lines, '[\u2550\uf140-\uf2fc]') < 0
+        \ || (fallback && match(lines, '[\uf780-\uf7ff]') >= 0)
+    return
+  endif
+  let undolevels = &undolevels
+  setlocal undolevels=-1
+  silent %delete _
+  call setline(1, lines)
+  let &l:undolevels = undolevels
+  setlocal fileencoding=cp932 nomodified
+  call mirka#keep_on_write(lines)
 endfunction
 
 " Writes lines '[ to '] of a Shift-JIS buffer that holds kept characters,
 " putting their bytes back.
 function! mirka#write(file) abort
   let enc = matchstr(v:cmdarg, '++enc=\zs\S\+')
-  if enc !=# '' && enc !~? '^\(cp932\|sjis\|shift[-_]jis\|japan\)$'
+  if (enc !=# '' && !mirka#is_sjis(enc)) || (enc ==# '' && !mirka#is_sjis(&fileencoding))
     execute 'noautocmd ' . line("'[") . ',' . line("']") . 'write' . (v:cmdbang ? '!' : '')
           \ . v:cmdarg . ' ' . fnameescape(a:file)
     return
   endif
-  let s:lost = 0
   let cr = &fileformat ==# 'dos' ? "\r" : ''
-  let lines = map(getline(line("'["), line("']")), 'mirka#to_sjis(v:val) . cr')
+  let lines = map(mirka#to_sjis_lines(getline(line("'["), line("']")), 1), 'v:val . cr')
   if line("']") == line('$') && (&endofline || &fixendofline)
     call add(lines, '')
   endif
   if writefile(lines, a:file, 'b') != 0
-    echohl ErrorMsg | echomsg 'mirka: cannot write ' . a:file | echohl None
+    call mirka#error('mirka: cannot write ' . a:file)
     return
   endif
   if fnamemodify(a:file, ':p') ==# expand('%:p') && line("'[") == 1 && line("']") == line('$')
     setlocal nomodified
   endif
-  echomsg printf('"%s" %dL written', a:file, len(lines))
+  echomsg printf('"%s" %dL written', a:file, line("']") - line("'[") + 1)
+endfunction
+
+" --- Starting mirka -------------------------------------------------------
+
+" The shell command that runs mirka in the session, its errors to a file;
+" special for Vim's :! when bang.
+function! mirka#command(run, bang) abort
+  return 'cd ' . shellescape(mirka#dir(), a:bang) . ' && ADI_SESSION=' . shellescape(a:run.dir, a:bang)
+        \ . ' ' . shellescape(a:run.prog, a:bang) . ' 2>' . shellescape(a:run.dir . '.err', a:bang)
+endfunction
+
+" :Mirka: Vim hands its terminal to mirka; Neovim runs it in a terminal in
+" a floating window.
+function! mirka#run() abort
+  let run = mirka#prepare()
+  if empty(run)
+    return
+  endif
+  if has('nvim')
+    call mirka#nvim#start(run)
+    return
+  endif
+  execute 'silent !' . mirka#command(run, 1)
+  let status = v:shell_error
+  redraw!
+  call mirka#finish(run, status)
 endfunction
