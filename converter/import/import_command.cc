@@ -131,6 +131,8 @@ int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* 
   if (pending || sources.size() < 2) {
     return fail(err, "expected [FORMAT] SOURCE ... DESTINATION (see lexmap import --help)");
   }
+  if (sources.back().named || sources.back().reverse)
+    return fail(err, "expected [FORMAT] SOURCE ... DESTINATION (see lexmap import --help)");
   const std::string destination = sources.back().path;
   sources.pop_back();
   for (Source& s : sources) {

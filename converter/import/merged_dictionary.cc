@@ -108,7 +108,7 @@ std::uint32_t find_or_add(MergedDictionary& d, std::string_view w, bool& added) 
 // Appends a block of the items; returns its offset, or kNone when no item
 // is left.
 std::uint32_t add_block(ImportRun& run, const std::vector<std::string>& items, const std::string& first_head,
-                        const std::string& where) {
+                        Where where) {
   MergedDictionary& d = run.dict;
   const auto start = static_cast<std::uint32_t>(d.blocks.size());
   std::string sj;
@@ -138,7 +138,7 @@ std::uint32_t add_block(ImportRun& run, const std::vector<std::string>& items, c
 
 // Enters one headword (UTF-8) with the block; counts a refusal.
 void add_head(ImportRun& run, std::string_view raw, std::uint32_t block, unsigned char parts, bool common,
-              const std::string& where) {
+              Where where) {
   const std::string joined = join_words(raw);
   Report& rep = run.report;
   if (joined.empty()) {
@@ -245,8 +245,9 @@ void add_entry(ImportRun& run, const Entry& e) {
   ++run.report.records;
   d.record_merged = false;
   if (run.progress && (d.records & 0x1FFF) == 0) show_progress(run);
-  const std::string where = at_line(run.source.name, e.line);
-  const std::string first = e.heads.empty() ? std::string() : e.heads.front();
+  const Where where{run.source.name, e.line};
+  static const std::string kNoHead;
+  const std::string& first = e.heads.empty() ? kNoHead : e.heads.front();
   if (e.heads.empty() || join_words(first).empty()) {
     run.report.note(Note::kEmptyHeadword, where, first);
     return;

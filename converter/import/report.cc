@@ -35,6 +35,12 @@ void Report::note(Note n, std::string_view where, std::string_view text, std::si
   if (c.examples.size() < 5) c.examples.push_back({std::string(where), printable(text)});
 }
 
+void Report::note(Note n, Where where, std::string_view text, std::size_t count) {
+  NoteCount& c = notes[static_cast<std::size_t>(n)];
+  if (c.examples.size() < 5) note(n, at_line(where.file, where.line), text, count);
+  else c.count += count;
+}
+
 std::string at_line(std::string_view file, std::size_t line) {
   return std::string(file) + ":" + std::to_string(line);
 }

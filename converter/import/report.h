@@ -37,6 +37,12 @@ struct NoteCount {
   std::vector<Example> examples;  // the first five
 };
 
+// Where a record stands, made into text only for an example.
+struct Where {
+  std::string_view file;
+  std::size_t line;
+};
+
 struct Report {
   std::size_t records = 0;   // records read
   std::size_t merged = 0;    // records whose headword an earlier record had
@@ -46,6 +52,7 @@ struct Report {
   std::array<NoteCount, static_cast<std::size_t>(Note::kCount)> notes;
 
   void note(Note n, std::string_view where, std::string_view text, std::size_t count = 1);
+  void note(Note n, Where where, std::string_view text, std::size_t count = 1);
   std::size_t count(Note n) const { return notes[static_cast<std::size_t>(n)].count; }
 };
 

@@ -1,0 +1,211 @@
+// One small fixture per source format: what each becomes as mirka lines,
+// merged, with part codes where the source has parts of speech.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include "tests/converter_import/import_fixture.h"
+
+namespace import_test {
+namespace {
+
+using testing::HasSubstr;
+using testing_support::ScratchDir;
+
+TEST(ImportTsv, MergesHeadwordsSplitsItemsAndDropsMarkup) {
+  ScratchDir d;
+  d.write("words.tsv",
+          "\xEF\xBB\xBF" "apple\t林檎<br>りんご\n"
+          "look up\t調べる\\n見上げる\n"
+          "apple\tりんご, アップル &amp; co\n"
+          "big|large\t<b>大</b>きい;&#x5927;&lt;\r\n"
+          "\n"
+          "##name\tinformation of the file\n");
+  const Imported r = run_import(d, {"words.tsv"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(dic_lines({"apple 林檎,りんご,アップル & co", "look+up 調べる,見上げる", "big 大きい,大<",
+                       "large 大きい,大<"}),
+            r.dic);
+  EXPECT_THAT(r.err, HasSubstr("4 lines written from 4 records"));
+  EXPECT_THAT(r.err, HasSubstr("1 records merged"));
+  EXPECT_THAT(r.err, HasSubstr("1 meaning items dropped as already on their line"));
+  EXPECT_THAT(r.err, HasSubstr("Part digit of 0"));
+}
+
+const char kFreeDictEntries[][2][120] = {
+    {"00databaseinfo", "00-database-info\nabout the database\n"},
+    {"run", "run /rʌn/ <v>\n1. 走る, 駆ける\nto move fast\n2. 経営する 3.\nto manage\n 3.\nto run a shop\n"},
+    {"run", "run /rʌn/ <n>\n走り\nact of running\n"},
+    {"quickly", "quickly /ˈkwɪkli/ <adv>\n速く\n"},
+    {"big", "big <adj>\n大きい, 大きな\nof great size\n"},
+    {"look up", "look up /lʊk ʌp/ <v>\n調べる\n"},
+    {"city", "City /ˈsɪti/ <pn>\nシティ\n"},
+    {"badenwurttemberg", "Baden-Wurttemberg <pn>\nバーデン＝ヴュルテンベルク\n"},
+    {"of", "of /ʌv/ <preposition>\nの\n"},
+};
+
+std::vector<std::pair<std::string, std::string>> freedict() {
+  std::vector<std::pair<std::string, std::string>> v;
+  for (const auto& e : kFreeDictEntries) v.emplace_back(e[0], e[1]);
+  return v;
+}
+
+const std::string kFreeDictLines = dic_lines({
+    "run nv 走る,駆ける,経営する,走り",
+    "quickly d 速く",
+    "big a 大きい,大きな",
+    "look+up  調べる",
+    "City n シティ",
+    "Baden-Wurttemberg n バーデン＝ヴュルテンベルク",
+    "of - の",
+});
+
+TEST(ImportDictd, FreeDictEntriesGiveTranslationsAndPartCodes) {
+  ScratchDir d;
+  write_dictd(d, "eng-jpn", freedict(), nullptr);
+  const Imported r = run_import(d, {"eng-jpn.index"});  // the format read from the name
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(kFreeDictLines, r.dic);
+  EXPECT_THAT(r.err, HasSubstr("Part digit of 1"));
+}
+
+TEST(ImportDictd, ReadsTheDictzipFileThroughZlib) {
+  ScratchDir d;
+  std::string dict;
+  write_dictd(d, "eng-jpn", freedict(), &dict);
+  write_gzip(d.file("eng-jpn.dict.dz"), dict);
+  const Imported r = run_import(d, {"dictd", "eng-jpn"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(kFreeDictLines, r.dic);
+
+  // Cut short, it is a read error: exit 1, the destination as it was.
+  const std::string dz = d.read("eng-jpn.dict.dz");
+  d.write("eng-jpn.dict.dz", dz.substr(0, dz.size() / 2));
+  d.write("out.dic", "old\r\n");
+  const Imported cut = run_import(d, {"dictd", "eng-jpn.index"});
+  EXPECT_EQ(1, cut.status);
+  EXPECT_THAT(cut.err, HasSubstr("cannot read"));
+  EXPECT_THAT(cut.err, HasSubstr("eng-jpn.dict.dz"));
+  EXPECT_EQ("old\r\n", cut.dic);
+}
+
+TEST(ImportStardict, PlainTextAndHtmlWithBothOffsetWidths) {
+  for (int width : {4, 8}) {
+    // Without sametypesequence each field names its type: m for the first,
+    // h for the second, both for the third.
+    ScratchDir t;
+    write_stardict(t, "dic",
+                   {{"dog", std::string("m犬\n狗", 8) + std::string(1, '\0')},
+                    {"cat", std::string("h<b>猫</b><br/>ネコ &amp; 猫") + std::string(1, '\0')},
+                    {"dog", std::string("t") + "dɔg" + std::string(1, '\0') + "m犬, いぬ" + std::string(1, '\0')}},
+                   "", width);
+    const Imported r = run_import(t, {"dic.ifo"});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(dic_lines({"dog 犬,狗,いぬ", "cat 猫,ネコ & 猫"}), r.dic) << "offsets of " << width << " bytes";
+  }
+  ScratchDir d;
+  write_stardict(d, "m", {{"dog", "犬\n狗"}, {"dog", "犬, いぬ"}}, "m", 8);
+  EXPECT_EQ(dic_lines({"dog 犬,狗,いぬ"}), run_import(d, {"stardict", "m.ifo"}).dic);
+  write_stardict(d, "h", {{"cat", "<b>猫</b><br>ネコ"}}, "h", 4);
+  EXPECT_EQ(dic_lines({"cat 猫,ネコ"}), run_import(d, {"h.ifo"}).dic);
+}
+
+TEST(ImportStardict, OtherTypesAreReportedAndSkipped) {
+  ScratchDir d;
+  write_stardict(d, "x", {{"dog", "<k>dog</k>犬"}, {"cat", "猫"}}, "x", 4);
+  const Imported r = run_import(d, {"x.ifo"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.dic);
+  EXPECT_THAT(r.err, HasSubstr("refused: 2 no plain-text or HTML data"));
+  EXPECT_THAT(r.err, HasSubstr("x.idx: entry 1 (type x): dog"));
+
+  write_stardict(d, "tm", {{"dog", std::string("dɔg") + std::string(1, '\0') + "犬"}}, "tm", 4);
+  EXPECT_EQ(dic_lines({"dog 犬"}), run_import(d, {"tm.ifo"}).dic);
+}
+
+// EDICT in UTF-8; the test writes the EUC-JP form too.
+const char kEdict[] =
+    "　？？？ /EDICT, EDICT_SUB(P), EDICT2 Japanese-English Electronic Dictionary Files/Copyright/\n"
+    "走る [はしる] /(v5r,vi) (1) to run/(2) to travel (of a vehicle)/(P)/\n"
+    "駆ける;駈ける(oK) [かける] /(v1,vi) to run (race, esp. horse)/to dash/\n"
+    "犬 [いぬ] /(n) (1) dog/(2) snoop/\n"
+    "狗 [いぬ] /(n) dog/(P)/\n"
+    "〜頃 [〜ごろ] /(suf) around −5/\n"
+    "速い [はやい] /(adj-i) fast/quick/EntL1234560X/\n"
+    "ゆっくり /(adv) slowly/to take one's time/\n";
+
+const std::string kEdictForward = dic_lines({
+    "走る to run,to travel (of a vehicle)",
+    "はしる to run,to travel (of a vehicle)",
+    "駆ける to run (race， esp. horse),to dash",
+    "駈ける to run (race， esp. horse),to dash",
+    "かける to run (race， esp. horse),to dash",
+    "犬 dog,snoop",
+    // The common word's meanings first.
+    "いぬ dog,snoop",
+    "狗 dog",
+    "〜頃 around −5",
+    "〜ごろ around −5",
+    "速い fast,quick",
+    "はやい fast,quick",
+    "ゆっくり slowly,to take one's time",
+});
+
+std::string to_eucjp(const std::string& utf8) {
+  iconv_t cd = iconv_open("EUC-JP", "UTF-8");
+  std::string out(utf8.size() * 2, '\0');
+  char* ip = const_cast<char*>(utf8.data());
+  std::size_t il = utf8.size(), ol = out.size();
+  char* op = out.data();
+  EXPECT_NE(static_cast<std::size_t>(-1), iconv(cd, &ip, &il, &op, &ol));
+  iconv_close(cd);
+  out.resize(out.size() - ol);
+  return out;
+}
+
+TEST(ImportEdict, EachKanjiHeadwordAndEachReadingInEucJpAndUtf8) {
+  ScratchDir d;
+  d.write("edict.utf8", kEdict);
+  d.write("e.euc", to_eucjp(kEdict));
+  ASSERT_NE(std::string::npos, d.read("e.euc").find("\xA1\xC1\xBA\xA2"));  // 〜頃 in EUC-JP
+  for (const char* name : {"e.euc", "edict.utf8"}) {
+    const Imported r = run_import(d, {"edict", name});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(kEdictForward, r.dic) << name;
+    EXPECT_THAT(r.err, HasSubstr("Part digit of 0"));
+  }
+  // 〜 and − keep their Shift-JIS forms 81 60 and 81 7C.
+  EXPECT_NE(std::string::npos, kEdictForward.find("\x81\x60\x8d\xa0"));
+  EXPECT_NE(std::string::npos, kEdictForward.find("\x81\x7c" "5"));
+}
+
+TEST(ImportEdict, ReversedGlossesBecomeEnglishHeadwords) {
+  ScratchDir d;
+  d.write("e.euc", to_eucjp(kEdict));
+  const Imported r = run_import(d, {"--reverse", "edict", "e.euc"});
+  EXPECT_EQ(0, r.status) << r.err;
+  // "to " goes, remarks in parentheses go, "around −5" is no word or short
+  // phrase; a sense keeps the part of speech of the one before it; the
+  // common word comes first; a phrase has no part code.
+  EXPECT_EQ(dic_lines({"run v 走る,駆ける", "travel v 走る", "dash v 駆ける", "dog n 狗,犬", "snoop n 犬",
+                       "fast a 速い", "quick a 速い", "slowly d ゆっくり", "take+one's+time  ゆっくり"}),
+            r.dic);
+  EXPECT_THAT(r.err, HasSubstr("1 glosses not made headwords"));
+}
+
+TEST(ImportMerge, SeveralSourcesInOneImportKeepTheirOrder) {
+  ScratchDir d;
+  write_dictd(d, "eng-jpn", freedict(), nullptr);
+  d.write("e.euc", to_eucjp(kEdict));
+  const Imported r = run_import(d, {"eng-jpn.index", "--reverse", "edict", "e.euc"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(dic_lines({"run nv 走る,駆ける,経営する,走り", "quickly d 速く", "big a 大きい,大きな",
+                       "look+up  調べる", "City n シティ", "Baden-Wurttemberg n バーデン＝ヴュルテンベルク",
+                       "of - の", "travel v 走る", "dash v 駆ける", "dog n 狗,犬", "snoop n 犬", "fast a 速い",
+                       "quick a 速い", "slowly d ゆっくり", "take+one's+time  ゆっくり"}),
+            r.dic);
+  EXPECT_THAT(r.err, HasSubstr("4 records merged"));
+}
+
+}  // namespace
+}  // namespace import_test
