@@ -13,6 +13,7 @@
 
 #include "editors/mirka-edit/save_file.h"
 #include "editors/mirka-edit/text_editor.h"
+#include "platform/terminal/display_codec.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/raw_mode.h"
 
@@ -31,13 +32,14 @@ int run(const std::string& path) {
     std::fprintf(stderr, "mirka-edit: needs a terminal\n");
     return 1;
   }
+  const std::string shown = terminal::escape_controls(path);  // for messages
   std::string bytes;
   bool is_new = false;
   {
     std::ifstream f(path, std::ios::binary);
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      std::fprintf(stderr, "mirka-edit: %s is a directory\n", path.c_str());
+      std::fprintf(stderr, "mirka-edit: %s is a directory\n", shown.c_str());
       return 1;
     }
     if (f) {
@@ -47,7 +49,7 @@ int run(const std::string& path) {
     } else if (errno == ENOENT) {
       is_new = true;
     } else {
-      std::fprintf(stderr, "mirka-edit: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "mirka-edit: cannot read %s: %s\n", shown.c_str(), std::strerror(errno));
       return 1;
     }
   }

@@ -188,9 +188,9 @@ Frame TextEditor::draw() {
   right += std::to_string(buffer_.cursor().line + 1) + " C" + std::to_string(buffer_.cursor().x + 1) + " ";
   frame.put_text(status, 0, left, true);
   frame.put_text(status, std::max(0, cols_ - static_cast<int>(right.size())), right, true);
-  frame.put_text(rows_ - 1, 0, message_.empty() ? kHelp : message_);
+  const int message_end = frame.put_text(rows_ - 1, 0, message_.empty() ? kHelp : message_);
   if (asking_quit_)
-    frame.set_cursor(rows_ - 1, std::min(cols_ - 1, platform::terminal::utf8_width(message_)));
+    frame.set_cursor(rows_ - 1, std::min(cols_ - 1, message_end));
   else
     frame.set_cursor(cr, cc);
   return frame;

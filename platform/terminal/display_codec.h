@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform::terminal {
 
@@ -41,5 +42,11 @@ class DisplayCodec {
 
 // Columns a string of the terminal's bytes takes, in a UTF-8 terminal.
 int utf8_width(const std::string& s);
+
+// Text from outside (a file name, a message, a child's output) as it may be
+// written to a UTF-8 terminal: control bytes shown as ^X like the text's,
+// C1 controls and bytes that are not UTF-8 as <XX>, so that no byte of it
+// acts on the terminal.
+std::string escape_controls(std::string_view text);
 
 }  // namespace platform::terminal

@@ -28,7 +28,8 @@ int Frame::put(int row, int col, const std::string& shown, int width, bool rever
   return col + width;
 }
 
-int Frame::put_text(int row, int col, const std::string& text, bool reverse, bool bold) {
+int Frame::put_text(int row, int col, const std::string& raw, bool reverse, bool bold) {
+  const std::string text = escape_controls(raw);
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;

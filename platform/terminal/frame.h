@@ -24,7 +24,7 @@ class Frame {
   // A glyph that does not fit before the right edge is not drawn.
   int put(int row, int col, const std::string& shown, int width, bool reverse = false,
           bool bold = false);
-  // Puts terminal text (UTF-8 or the terminal's set) from col on.
+  // Puts UTF-8 text from col on, its control bytes shown (escape_controls).
   int put_text(int row, int col, const std::string& text, bool reverse = false, bool bold = false);
   void fill_row(int row, bool reverse);
 

@@ -90,6 +90,12 @@ std::string TmuxTerminal::screen(bool escapes) {
   return tmux(std::string("capture-pane -p ") + (escapes ? "-e " : "") + "-t t 2>/dev/null");
 }
 
+std::string TmuxTerminal::title() {
+  std::string t = tmux("display-message -p -t t '#{pane_title}' 2>/dev/null");
+  if (!t.empty() && t.back() == '\n') t.pop_back();
+  return t;
+}
+
 bool TmuxTerminal::wait_for(const std::string& text, bool escapes, int timeout_ms) {
   for (int waited = 0; waited <= timeout_ms; waited += 50) {
     if (screen(escapes).find(text) != std::string::npos) return true;

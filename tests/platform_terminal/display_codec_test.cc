@@ -1,5 +1,6 @@
 // Display conversion of Shift-JIS, and typed text back.
 #include "platform/terminal/display_codec.h"
+#include "platform/terminal/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,26 @@ TEST(DisplayCodec, TypedUtf8BecomesShiftJis) {
   EXPECT_EQ(sjis("走る～"), codec.to_sjis("走る～"));
   EXPECT_EQ("\x81\x60", codec.to_sjis("～"));
   EXPECT_EQ("a?b", codec.to_sjis("a\xf0\x9f\x98\x80" "b"));  // no Shift-JIS form
+}
+
+TEST(DisplayCodec, OutsideTextHasItsControlBytesShown) {
+  const struct {
+    std::string in, shown;
+  } cases[] = {
+      {"plain name.txt", "plain name.txt"},
+      {"\x1b]0;T\a\x1b[2J", "^[]0;T^G^[[2J"},
+      {"tab\there\r\n\x7f", "tab^Ihere^M^J^?"},
+      {"日本語 ok", "日本語 ok"},
+      {"\xc2\x9b" "1m", "<C2><9B>1m"},          // C1 CSI as UTF-8
+      {"\x9b" "1m\xff\xc3", "<9B>1m<FF><C3>"},  // bytes that are not UTF-8
+      {"\xe0\x80\x80\xed\xa0\x80", "<E0><80><80><ED><A0><80>"},  // overlong, surrogate
+      {"\xc2\xa0\xf0\x9f\x98\x80", "\xc2\xa0\xf0\x9f\x98\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.shown, escape_controls(c.in)) << c.shown;
+  Frame f(1, 20);
+  f.put_text(0, 0, "a\x1b[2Jb");
+  EXPECT_EQ("a^[[2Jb\n", f.dump());
+  EXPECT_EQ(std::string::npos, f.render().find("\x1b[2J"));
 }
 
 }  // namespace

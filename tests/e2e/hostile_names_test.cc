@@ -1,0 +1,49 @@
+// Bytes from outside never act on the terminal: a file name, the save
+// messages and the first line of mirka's standard error, checked on a real
+// terminal by what the screen and the window title show.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/e2e/tmux_session.h"
+#include "tests/support/scratch.h"
+#include "tests/support/session_run.h"
+
+namespace {
+
+using testing_support::bin_path;
+using testing_support::ScratchDir;
+using testing_support::TmuxTerminal;
+
+// Sets the window title and clears the screen when it reaches a terminal raw.
+const std::string kHostile = "\x1b]0;PWNED\a\x1b[2J";
+// The same as it must be shown.
+const std::string kShown = "^[]0;PWNED^G^[[2J";
+
+TEST(HostileNames, FileNameMessagesAndChildOutputAreShownNotObeyed) {
+  ScratchDir dir;
+  const std::string name = kHostile + ".txt";
+  dir.write(name, "some text\n");
+  // A stand-in for mirka whose error line is an escape sequence.
+  dir.write("child.sh", "#!/bin/sh\nprintf '\\033]2;CHILD\\007\\033[2Jchild said\\n' >&2\n");
+  ASSERT_EQ(0, chmod(dir.file("child.sh").c_str(), 0755));
+  TmuxTerminal t;
+  const std::string command = "MIRKA=./child.sh '" + bin_path("mirka-edit") + "' \"$(printf '\\033]0;PWNED\\007\\033[2J.txt')\"";
+  if (!t.start(dir.path(), command, 80, 10)) GTEST_SKIP() << "tmux cannot start here: " << t.error();
+  const std::string before = t.title();
+
+  ASSERT_TRUE(t.wait_for(kShown + ".txt")) << t.screen();
+  EXPECT_TRUE(t.wait_for("some text")) << "the screen was cleared:\n" << t.screen();
+  t.keys({"x", "C-s"});
+  ASSERT_TRUE(t.wait_for("Saved " + kShown + ".txt")) << t.screen();
+  EXPECT_EQ("xsome text\n", dir.read(name));
+  t.keys({"C-t"});
+  ASSERT_TRUE(t.wait_for("^[]2;CHILD^G^[[2Jchild said")) << t.screen();
+  EXPECT_TRUE(t.wait_for("xsome text")) << t.screen();
+  EXPECT_EQ(before, t.title());
+  t.keys({"C-q"});
+  EXPECT_TRUE(t.wait_gone()) << t.screen();
+}
+
+}  // namespace
