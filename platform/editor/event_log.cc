@@ -2,6 +2,12 @@
 // build's hundreds of thousands of progress messages cheap.
 #include "platform/editor/event_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace platform::editor {
 
 void append_escaped(std::string& out, std::string_view text) {
@@ -17,11 +23,35 @@ void append_escaped(std::string& out, std::string_view text) {
 
 EventLog::~EventLog() { close(); }
 
+namespace {
+
+// The log starts empty, and never through a symlink. A new or empty regular
+// file is taken as it is; anything else is replaced by a fresh file, which
+// costs far less than truncating: on ext4 a truncated file is flushed to
+// disk when it is closed.
+int open_fresh(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) return fd;
+    ::close(fd);
+  }
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+}  // namespace
+
 bool EventLog::open(const std::string& path) {
   close();
   failed_ = false;
-  fp_ = std::fopen(path.c_str(), "wb");
-  if (!fp_) return false;
+  const int fd = open_fresh(path);
+  if (fd < 0) return false;
+  fp_ = ::fdopen(fd, "wb");
+  if (!fp_) {
+    ::close(fd);
+    return false;
+  }
   std::setvbuf(fp_, nullptr, _IOFBF, 1 << 16);
   return true;
 }

@@ -14,7 +14,8 @@ class EventLog {
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;
 
-  // Creates the log empty; false when it cannot be created.
+  // Creates the log as a new empty file in place of any old one (a symlink
+  // is replaced, not followed); false with errno when it cannot.
   bool open(const std::string& path);
   bool is_open() const { return fp_ != nullptr; }
   // Appends "keyword text\n", with 5Ch, CR and LF of text escaped.

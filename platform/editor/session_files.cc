@@ -150,7 +150,8 @@ bool replace_file(const std::string& dir, const std::string& name, std::string_v
     }
     done += static_cast<size_t>(n);
   }
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  // No fsync: the session is the editor's channel, not the user's store.
+  // The rename already keeps a crash of this run from leaving a torn file.
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(tmp.c_str(), final_path.c_str()) != 0) err = errno;
   if (err != 0) {

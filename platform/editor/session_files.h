@@ -31,7 +31,8 @@ bool parse_cursor(std::string_view s, uint64_t& line, uint64_t& column);
 bool parse_width(std::string_view s, unsigned& width);
 
 // Writes bytes to dir/name through a temporary file in dir renamed into
-// place. False with a reason when anything fails (nothing is left behind).
+// place, without syncing it to disk. False with a reason when anything
+// fails (nothing is left behind).
 bool replace_file(const std::string& dir, const std::string& name, std::string_view bytes,
                   std::string& problem);
 

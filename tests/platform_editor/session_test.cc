@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -280,6 +281,20 @@ TEST_F(Session, LogEscapesAndKeywords) {
       "error unknown editor command 9999h",
   };
   EXPECT_EQ(want, log_lines());
+}
+
+TEST_F(Session, LogThatIsASymlinkIsReplacedNotFollowed) {
+  ScratchDir other;
+  other.write("precious", "keep me\n");
+  ASSERT_EQ(0, symlink(other.file("precious").c_str(), dir_.file("log").c_str()));
+  ASSERT_EQ(Start::kReady, scripted("w", {}));
+  Adi_Msg("hello", 1);
+  ASSERT_EQ(0, platform::editor::finish_session());
+  EXPECT_EQ("keep me\n", other.read("precious"));
+  struct stat st;
+  ASSERT_EQ(0, lstat(dir_.file("log").c_str(), &st));
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ((std::vector<std::string>{"msg1 hello"}), log_lines());
 }
 
 TEST_F(Session, WithoutInputAndTerminalTheRunIsScriptedWithNoAnswers) {
