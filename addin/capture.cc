@@ -4,6 +4,7 @@
 #include "addin/capture.h"
 
 #include <array>
+#include <tuple>
 
 #include "platform/sjis.h"
 
@@ -28,9 +29,32 @@ constexpr std::array<Byte, 256> make_delimiters() {
 }
 constexpr std::array<Byte, 256> kDelimiters = make_delimiters();
 
-constexpr Byte kWideSpaceLead = 0x81;
-constexpr Byte kWideSpaceTrail = 0x40;
+// The full-width space and punctuation: 81h followed by one of these
+// bytes ends a word on either side. Kana, kanji, the prolonged sound mark,
+// the iteration marks, the hyphen and the half-width katakana are word
+// characters.
+constexpr Byte kWideMarkLead = 0x81;
+constexpr std::array<bool, 256> make_wide_marks() {
+  std::array<bool, 256> t{};
+  t[0x40] = true;                                   // 　
+  for (int c = 0x41; c <= 0x49; ++c) t[c] = true;   // 、。，．・：；？！
+  t[0x5C] = t[0x5E] = t[0x60] = true;               // ―／～
+  for (int c = 0x63; c <= 0x7A; ++c) t[c] = true;   // …‥‘’“”（）〔〕［］｛｝〈〉《》「」『』【】
+  return t;
+}
+constexpr std::array<bool, 256> kWideMarks = make_wide_marks();
+
 constexpr int kWordBytes = kWordSize - 1;  // 239
+
+// Which bytes of the line begin a character. The second byte of a mark
+// may be an ASCII letter, and 81h the second byte of a kanji (香 is 8Dh
+// 81h), so a mark is known only from the line's first byte on.
+using Starts = std::array<bool, std::tuple_size_v<Line>>;
+
+void find_starts(const Line& line, Starts& starts) {
+  starts.fill(false);
+  for (size_t k = 0; k < line.size(); k += sjis::char_len(line.data(), line.size(), k)) starts[k] = true;
+}
 
 Byte at(const Line& line, int k) { return static_cast<Byte>(line[static_cast<size_t>(k)]); }
 
@@ -41,20 +65,22 @@ bool common_delimiter(const Line& line, int k) {
   return false;
 }
 
-// Scanning left, a full-width space is seen at its second byte and the
-// line's closing zero is no delimiter.
-bool delimiter_left(const Line& line, int k) {
-  if (common_delimiter(line, k)) return true;
-  return at(line, k) == kWideSpaceTrail && k > 0 && at(line, k - 1) == kWideSpaceLead;
+// Whether a full-width mark begins at byte k.
+bool wide_mark_at(const Line& line, const Starts& starts, int k) {
+  return k >= 0 && k + 1 < static_cast<int>(line.size()) && starts[static_cast<size_t>(k)] &&
+         at(line, k) == kWideMarkLead && kWideMarks[at(line, k + 1)];
 }
 
-// Scanning right, a full-width space is seen at its first byte and the
+// Scanning left, a full-width mark is seen at its second byte and the
+// line's closing zero is no delimiter.
+bool delimiter_left(const Line& line, const Starts& starts, int k) {
+  return common_delimiter(line, k) || wide_mark_at(line, starts, k - 1);
+}
+
+// Scanning right, a full-width mark is seen at its first byte and the
 // zero byte ends the word.
-bool delimiter_right(const Line& line, int k) {
-  if (common_delimiter(line, k)) return true;
-  const Byte c = at(line, k);
-  if (c == 0) return true;
-  return c == kWideSpaceLead && k + 1 < static_cast<int>(line.size()) && at(line, k + 1) == kWideSpaceTrail;
+bool delimiter_right(const Line& line, const Starts& starts, int k) {
+  return common_delimiter(line, k) || at(line, k) == 0 || wide_mark_at(line, starts, k);
 }
 
 }  // namespace
@@ -63,10 +89,12 @@ void cut_word(Capture& cap, const Line& line, unsigned csrX) {
   const int last = static_cast<int>(line.size()) - 1;
   const int start = csrX > static_cast<unsigned>(last) ? last : static_cast<int>(csrX);
 
+  Starts starts;
+  find_starts(line, starts);
   cap.pw = -1;
   int i = start;
   for (; i >= 0; --i) {
-    if (delimiter_left(line, i)) break;
+    if (delimiter_left(line, starts, i)) break;
     ++cap.pw;
   }
 
@@ -76,7 +104,7 @@ void cut_word(Capture& cap, const Line& line, unsigned csrX) {
   int taken = 0;
   bool inside_pair = false;  // the last byte taken is a lead byte waiting for its trail
   for (int j = i + 1; j <= last && taken < kWordBytes; ++j) {
-    if (delimiter_right(line, j)) break;
+    if (delimiter_right(line, starts, j)) break;
     const Byte c = at(line, j);
     cap.str[static_cast<size_t>(taken++)] = static_cast<char>(c);
     if (c < 0x5B) cap.CharAtr = 0;
@@ -87,6 +115,39 @@ void cut_word(Capture& cap, const Line& line, unsigned csrX) {
   // A word cut at its limit keeps whole characters only.
   if (taken == kWordBytes && inside_pair) cap.str[static_cast<size_t>(--taken)] = '\0';
   cap.size = taken;
+}
+
+int phrase_words(const Capture& cap, std::array<WordSpan, kPhraseWords>& words) {
+  const Line& line = cap.str_d;
+  const int last = static_cast<int>(line.size()) - 1;
+  const int begin = static_cast<int>(cap.csrX) - cap.pw;
+  if (cap.size <= 0 || begin < 0 || begin + cap.size > last) return 0;
+  Starts starts;
+  find_starts(line, starts);
+  int n = 0;
+  words[static_cast<size_t>(n++)] = {begin, begin + cap.size};
+  int k = begin + cap.size;
+  Capture next;
+  while (n < kPhraseWords) {
+    if (at(line, k) != ' ' && at(line, k) != '\t') break;
+    while (k < last && (at(line, k) == ' ' || at(line, k) == '\t')) ++k;
+    // The word that capture takes there, and only a whole one.
+    cut_word(next, line, static_cast<unsigned>(k));
+    if (next.size == 0 || !delimiter_right(line, starts, k + next.size)) break;
+    words[static_cast<size_t>(n++)] = {k, k + next.size};
+    k += next.size;
+  }
+  return n;
+}
+
+int cursor_char_offset(const Capture& cap) {
+  if (cap.pw <= 0 || cap.pw >= cap.size) return 0;
+  int k = 0;
+  for (;;) {
+    const int step = static_cast<int>(sjis::char_len(cap.oldstr.data(), static_cast<size_t>(cap.oldsize), static_cast<size_t>(k)));
+    if (k + step > cap.pw) return k;
+    k += step;
+  }
 }
 
 void capture_word(Capture& cap) {

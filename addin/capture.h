@@ -1,5 +1,7 @@
 // Taking the word around the editor's cursor and classifying it.
 #pragma once
+#include <array>
+
 #include "addin/state/capture.h"
 
 namespace addin {
@@ -13,5 +15,23 @@ void capture_word(Capture& cap);
 // the editor's line (exposed for tests): fills str, size, CharAtr, pw and
 // phrase. line must hold a NUL at its last byte.
 void cut_word(Capture& cap, const Line& line, unsigned csrX);
+
+// A word of the line: bytes [begin, end).
+struct WordSpan {
+  int begin = 0;
+  int end = 0;
+};
+constexpr int kPhraseWords = 4;
+
+// The captured word and the words after it on its line, up to
+// kPhraseWords in all, as a phrase may join them: each following word
+// comes after blanks and tabs only, and any other delimiter ends the
+// phrase. Returns how many were found: 0 for an empty captured word,
+// 1 when no word follows. Reads cap.str_d, csrX, pw and size.
+int phrase_words(const Capture& cap, std::array<WordSpan, kPhraseWords>& words);
+
+// The byte offset in the captured word of the character under the
+// cursor; 0 when the cursor is not on the word.
+int cursor_char_offset(const Capture& cap);
 
 }  // namespace addin

@@ -45,6 +45,7 @@ const CfgKey kCfgKeys[] = {
     {"Comment", [](Settings& c) { return as_span(c.str_cmt); }},
     {"Select", [](Settings& c) { return as_span(c.str_sel); }},
     {"Tdel", [](Settings& c) { return as_span(c.str_tdel); }},
+    {"Longest", [](Settings& c) { return as_span(c.str_lng); }},
 };
 
 // Longest Dic_Pass: the prefix, an 8-byte base name and ".dic" must fit

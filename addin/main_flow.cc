@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "addin/capture.h"
+#include "addin/chain.h"
 #include "addin/config.h"
 #include "addin/dict/lookup.h"
-#include "addin/dict/open_dictionary.h"
-#include "addin/forms/assemble_meaning.h"
 #include "addin/forms/find_in_dictionary.h"
 #include "addin/forms/read_syn.h"
 #include "addin/in_text_choice.h"
+#include "addin/longest_match.h"
 #include "addin/output.h"
 #include "addin/registration_question.h"
 #include "addin/selection.h"
@@ -69,29 +69,19 @@ void read_rules(const Settings& cfg, Rules& rules) {
   rules.fp_s = nullptr;
 }
 
-// The chain of dictionaries: 1 to 4 for an English word, 5 to 7 for a
-// Japanese one. Returns when there is something to write; a word found
+// The word through its chain, with the runs and phrases from the cursor
+// under Longest. Returns when there is something to write; a word found
 // nowhere goes to the registration question, which ends the run.
 void search_chain(Run& r) {
-  Dictionary& dic = r.dic;
-  dic.Dic = r.cap.CharAtr != 2 ? 1 : 5;
-  dic.AddMod = 0;
-  for (;;) {
-    dic.SeekNo = 0;
-    dict::open_dictionary(r.cfg, r.cap, dic);
-    const bool found = forms::find_in_dictionary(r.cap, r.rules, dic, dict::lookup_candidate);
-    if (found) forms::assemble_meaning(r.cfg, r.rules, dic, r.out);
-    int next = 0;
-    const bool more = dict::successor(r.cfg, dic.Dic, next);
-    if (found && !(r.cfg.str_mlt[0] == '1' && more)) return;
-    if (!more) {
-      if (r.out.str_disp[0] != '\0') return;
-      ask_registration(r.cap, dic);
-    }
-    if (found) dic.AddMod = 1;
-    dict::close_dictionary(dic);
-    dic.Dic = next;
-  }
+  const bool longest = r.cfg.str_lng[0] == '1';
+  const bool japanese = r.cap.CharAtr == 2;
+  if (longest && !japanese && find_phrase(r)) return;
+  const FindInOpen as_captured = [](Run& run) {
+    return forms::find_in_dictionary(run.cap, run.rules, run.dic, dict::lookup_candidate);
+  };
+  if (walk_chain(r, as_captured)) return;
+  if (longest && japanese && find_longest_run(r)) return;
+  ask_registration(r.cap, r.dic);
 }
 
 [[noreturn]] void write_output(const Settings& cfg, Capture& cap, Output& out) {

@@ -17,6 +17,7 @@ struct Settings {
   std::array<char, 2> str_cmt{};                  // Comment
   std::array<char, 2> str_sel{};                  // Select
   std::array<char, 2> str_tdel{};                 // Tdel
+  std::array<char, 2> str_lng{};                  // Longest: runs and phrases from the cursor
   std::array<std::array<char, 2>, 4> StrPart{};   // Part split per dictionary 1..4
   std::FILE* fp_cfg = nullptr;                    // MIRKA.CFG, while it is read
 };

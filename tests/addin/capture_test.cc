@@ -84,6 +84,50 @@ TEST(CutWord, Cases) {
   }
 }
 
+// Japanese running text: full-width punctuation ends a word as the
+// full-width space does; kana, kanji and the other marks do not.
+TEST(CutWord, JapaneseLines) {
+  const std::string line = sjis("単語と辞書、翻訳。");
+  const CutCase cases[] = {
+      {"on a kanji", line, 6, {sjis("単語と辞書"), 6, 2, false}},
+      {"on its second byte", line, 7, {sjis("単語と辞書"), 7, 2, false}},
+      {"on a kana", line, 4, {sjis("単語と辞書"), 4, 2, false}},
+      {"first byte of a mark", line, 10, {sjis("単語と辞書"), 10, 2, false}},
+      {"second byte of a mark", line, 11, {sjis("翻訳"), -1, 2, false}},
+      {"after the mark", line, 12, {sjis("翻訳"), 0, 2, false}},
+      {"before the closing mark", line, 15, {sjis("翻訳"), 3, 2, false}},
+      {"after a line that ends in a mark", line, 30, {"", 12, 1, false}},
+      {"a run at the line's end", sjis("本、辞書"), 7, {sjis("辞書"), 3, 2, false}},
+      {"after a run at the line's end", sjis("本、辞書"), 30, {sjis("辞書"), 26, 2, false}},
+      {"kana and kanji run together", sjis("ひらがなカタカナ漢字"), 10, {sjis("ひらがなカタカナ漢字"), 10, 2, false}},
+      {"marks that are word characters", sjis("ー々ゝゞヽヾ‐＋"), 6, {sjis("ー々ゝゞヽヾ‐＋"), 6, 2, false}},
+      {"half-width katakana", "\xb6\xc0\xb6\xc5" + sjis("、") + "\xc3\xbd\xc4", 7, {"\xc3\xbd\xc4", 1, 2, false}},
+      {"half-width marks are word bytes", "\xb6\xa1\xa4\xa5", 0, {"\xb6\xa1\xa4\xa5", 0, 2, false}},
+      {"English after a mark", sjis("語、next"), 6, {"next", 2, 1, false}},
+      // 香 is 8Dh 81h: its second byte with the next byte is no mark.
+      {"81h second byte before c", sjis("香") + "c", 0, {sjis("香") + "c", 0, 2, false}},
+      {"81h second byte before @", sjis("香") + "@x", 3, {sjis("香") + "@x", 3, 2, false}},
+      {"81h second byte before a mark", sjis("香、本"), 4, {sjis("本"), 0, 2, false}},
+  };
+  for (const CutCase& c : cases) {
+    const Cut got = cut(c.line, c.x);
+    EXPECT_EQ(got.word, c.want.word) << c.name;
+    EXPECT_EQ(got.pw, c.want.pw) << c.name;
+    EXPECT_EQ(got.cls, c.want.cls) << c.name;
+  }
+  // Every mark of the table, from either side.
+  for (const char* mark : {"、", "。", "，", "．", "・", "：", "；", "？", "！", "―", "／", "～", "…",
+                           "‥", "‘", "’", "“", "”", "（", "）", "〔", "〕", "［", "］", "｛", "｝",
+                           "〈", "〉", "《", "》", "「", "」", "『", "』", "【", "】", "　"}) {
+    const std::string m = sjis(mark);
+    ASSERT_EQ(2u, m.size()) << mark;
+    const std::string l = sjis("単語") + m + sjis("辞書");
+    EXPECT_EQ(cut(l, 2).word, sjis("単語")) << mark;
+    EXPECT_EQ(cut(l, 7).word, sjis("辞書")) << mark;
+    EXPECT_EQ(cut(l, 5).word, sjis("辞書")) << mark;  // on the mark's second byte
+  }
+}
+
 TEST(CutWord, LongWordsStopAt239Bytes) {
   EXPECT_EQ(cut(std::string(300, 'a'), 5).word, std::string(239, 'a'));
   // 120 double-byte characters: the 239th byte would split one.

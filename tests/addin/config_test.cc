@@ -48,7 +48,7 @@ TEST(GetPass, ReadsEveryKey) {
   const CfgRun c = get_pass(
       "Dic_Pass=/dics/\r\nDic_1=eng\r\nDic_2=eng2\r\nDic_3=e3\r\nDic_4=e4\r\nDic_5=jpn\r\n"
       "Dic_6=j6\r\nDic_7=j7\r\nSyn=rules\r\nPart=1010\r\nMode=2\r\nMulti=1\r\nComment=0\r\n"
-      "Select=3\r\nTdel=1\r\n");
+      "Select=3\r\nTdel=1\r\nLongest=1\r\n");
   ASSERT_FALSE(c.ended);
   const addin::Settings& g = c.r->cfg;
   EXPECT_STREQ(g.str_pas.data(), "/dics/");
@@ -61,6 +61,7 @@ TEST(GetPass, ReadsEveryKey) {
   EXPECT_EQ(s(g.str_cmt), "0");
   EXPECT_EQ(s(g.str_sel), "3");
   EXPECT_EQ(s(g.str_tdel), "1");
+  EXPECT_EQ(s(g.str_lng), "1");
   EXPECT_TRUE(c.msgs.empty());
 }
 
