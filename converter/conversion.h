@@ -18,7 +18,7 @@ struct Conversion {
   std::FILE* screen = nullptr;        // progress goes here; none when null
   LineReader in;                      // the source: fp_p in modes 1 and 2, fp_t in mode 3
   LineWriter out;                     // the destination
-  std::array<char, kLineSize> str_t;  // mode 1: headword and TAB awaiting their meaning
+  std::array<char, kLineSize + kSlack> str_t;  // mode 1: headword and TAB awaiting their meaning
 };
 
 // "\e[23;1H" and the progress line "<source> => <destination>" plus the count

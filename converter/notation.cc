@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "converter/byte_scan.h"
 
 namespace converter {
 
@@ -18,15 +17,6 @@ std::size_t Pw2Tw_at(char* text, std::size_t len, std::size_t i) {
   std::memmove(text + a->leading.size(), text, i);
   std::memcpy(text, a->leading.data(), a->leading.size());
   return len - 1;
-}
-
-std::size_t Pw2Tw(char* text, std::size_t len) {
-  std::size_t result = len;
-  for_each_of(text, len, ',', ',', [&](std::size_t i) {
-    result = Pw2Tw_at(text, len, i);
-    return result == len;
-  });
-  return result;
 }
 
 std::size_t Tw2Pw(char* text, std::size_t len, std::size_t cap) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "converter/byte_scan.h"
+
 namespace converter {
 
 // Size of every line buffer of the converter: a line holds at most 1599
@@ -33,14 +35,29 @@ inline const Article* trailing_article_at(const char* p, std::size_t avail) {
   return nullptr;
 }
 
+// A line holding only 1Ah, the end-of-file mark of DOS texts, ends the text
+// in every conversion.
+inline bool is_end_mark(const char* line, std::size_t len) { return len == 1 && line[0] == '\x1a'; }
+
 // Moves the first ", be" / ", the" / ", an" / ", a" found in text[0..len) to
 // the front as "be " / "the " / "an " / "a "; returns the new length
-// (len - 1 after a rewrite, len when nothing matched).
-std::size_t Pw2Tw(char* text, std::size_t len);
+// (len - 1 after a rewrite, len when nothing matched). The scan reads up to
+// 15 bytes past text + len (kSlack of byte_scan.h).
+inline std::size_t Pw2Tw(char* text, std::size_t len);
 
 // Pw2Tw's rewrite for the ',' at text[i], when a trailing form begins there;
 // returns the new length, or len when none begins at i.
 std::size_t Pw2Tw_at(char* text, std::size_t len, std::size_t i);
+
+// Inline: the scan runs once per line of modes 1 and 2.
+inline std::size_t Pw2Tw(char* text, std::size_t len) {
+  std::size_t result = len;
+  for_each_of(text, len, ',', ',', [&](std::size_t i) {
+    result = Pw2Tw_at(text, len, i);
+    return result == len;
+  });
+  return result;
+}
 
 // Turns a leading "be " / "the " / "a " / "an " of text[0..len) into the
 // trailing form; returns the new length (len + 1 after a rewrite). The text

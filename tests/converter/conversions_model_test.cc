@@ -60,6 +60,7 @@ std::string model_pds2kot(const std::string& text) {
   std::string out, head;
   bool odd = false;
   for (std::string line : pieces(text)) {
+    if (line == "\x1a") break;
     if (!odd) {
       const std::size_t end = line.size() >= 2 && at(line, line.size() - 2, "\r\n") ? 2 : line.back() == '\n' ? 1 : 0;
       head = pw2tw(line.substr(0, line.size() - end));
@@ -79,6 +80,7 @@ std::string model_pds2kot(const std::string& text) {
 std::string model_pdt2kot(const std::string& text) {
   std::string out;
   for (const std::string& read : pieces(text)) {
+    if (read == "\x1a") break;
     const std::string line = pw2tw(read);
     std::size_t separator = line.size();
     for (std::size_t i = 0; i < line.size() && separator == line.size(); ++i)
@@ -101,7 +103,7 @@ std::string model_kot2pds(const std::string& text) {
   std::string out;
   auto separator = [](char b) { return b == ' ' || b == '\t'; };
   for (const std::string& line : pieces(text)) {
-    if (line == "\r\n") continue;
+    if (line == "\r\n" || line == "\n") continue;
     if (line == "\x1a") break;
     std::size_t body = line.size();
     if (body > 0 && line[body - 1] == '\n') --body;
@@ -133,7 +135,7 @@ std::string model_kot2pds(const std::string& text) {
 
 // About 600 KB of lines from pieces the rules react to; lengths are drawn
 // so that every length up to about 200 bytes occurs many times.
-std::string random_text(std::mt19937& rng, bool with_eof_mark) {
+std::string random_text(std::mt19937& rng) {
   static const std::vector<std::string_view> bits = {
       "a",    "b",   " ",   "/",  "//", "///", " / ", ",",    ";",    " ;",  "; ", "+",  "\t", "\r",
       ", be", ", a", ", an", ", the", "be+", "a+", "an+", "the+", "be ", "the ", "\x82\xa0", "xyz", "  "};
@@ -142,7 +144,7 @@ std::string random_text(std::mt19937& rng, bool with_eof_mark) {
     const std::size_t target = rng() % 16 == 0 ? rng() % 1800 : rng() % 200;
     std::string line;
     while (line.size() < target) line += bits[rng() % bits.size()];
-    if (with_eof_mark && rng() % 5000 == 0) line.assign(1, '\x1a');
+    if (rng() % 5000 == 0) line.assign(1, '\x1a');
     text += line;
     text += rng() % 8 == 0 ? "\n" : "\r\n";
     if (rng() % 50 == 0) text += "\r\n";
@@ -163,7 +165,7 @@ std::string difference(const std::string& got, const std::string& want) {
 TEST(Conversions, FollowTheirRulesOnRandomTexts) {
   std::mt19937 rng(20240607);
   for (int round = 0; round < 3; ++round) {
-    const std::string t1 = random_text(rng, false), t2 = random_text(rng, false), t3 = random_text(rng, true);
+    const std::string t1 = random_text(rng), t2 = random_text(rng), t3 = random_text(rng);
     EXPECT_EQ("", difference(run(ConvMode::kPdS2Kot, t1), model_pds2kot(t1))) << "mode 1, round " << round;
     EXPECT_EQ("", difference(run(ConvMode::kPdT2Kot, t2), model_pdt2kot(t2))) << "mode 2, round " << round;
     EXPECT_EQ("", difference(run(ConvMode::kKot2PdS, t3), model_kot2pds(t3))) << "mode 3, round " << round;

@@ -88,6 +88,25 @@ TEST(Kot2PdS, AMeaningThatGrowsPastALineIsWrittenWhole) {
   EXPECT_EQ("w w\r\n" + expected + "\r\n", run(ConvMode::kKot2PdS, "w+w " + semis + "\r\n"));
 }
 
+// The end-of-file mark of DOS texts, a last line holding only 1Ah, ends the
+// text in every mode; an empty line ending in LF alone is skipped in mode 3
+// as one ending in CR LF is.
+TEST(Conversions, EndMarksAndEmptyLinesAreNotEntries) {
+  const struct {
+    ConvMode mode;
+    const char* what;
+    std::string in, out;
+  } cases[] = {
+      {ConvMode::kPdS2Kot, "mark as a headword", "a\r\n1\r\n\x1a", "a\t1\r\n"},
+      {ConvMode::kPdS2Kot, "mark as a meaning", "a\r\n\x1a", "a\t?"},
+      {ConvMode::kPdT2Kot, "mark", "a /// b\r\n\x1a", "a     b\r\n"},
+      {ConvMode::kKot2PdS, "mark", "w+w x\r\n\x1a", "w w\r\nx\r\n"},
+      {ConvMode::kKot2PdS, "LF-only empty lines", "\nw+w x\n\n\nv+v y\n", "w w\r\nx\nv v\r\ny\n"},
+      {ConvMode::kKot2PdS, "both kinds mixed", "\r\n\nw+w x\r\n", "w w\r\nx\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.out, run(c.mode, c.in)) << c.what;
+}
+
 TEST(Conversions, RoundTripThroughVazoraKeepsAPdicText) {
   const std::string pdic = sjis("able to, be\r\nできる / 可能である\r\nlook up\r\n調べる\r\n");
   EXPECT_EQ(pdic, run(ConvMode::kKot2PdS, run(ConvMode::kPdS2Kot, pdic)));

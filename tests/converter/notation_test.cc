@@ -1,6 +1,8 @@
 // Headword notation: the article moves between the end and the front.
 #include "converter/notation.h"
 
+#include "converter/byte_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,9 @@ namespace converter {
 namespace {
 
 std::string pw2tw(std::string s) {
-  s.resize(Pw2Tw(s.data(), s.size()));
+  const std::size_t len = s.size();
+  s.resize(len + kSlack);  // the scan's slack
+  s.resize(Pw2Tw(s.data(), len));
   return s;
 }
 
@@ -44,9 +48,9 @@ TEST(Pw2Tw, MovesTheFirstTrailingArticleToTheFront) {
 
 TEST(Pw2Tw, LooksNoFurtherThanTheText) {
   // The bytes after the text would complete ", be".
-  std::string buf = "x, bexx";
+  std::string buf = "x, bexx" + std::string(kSlack, ' ');
   EXPECT_EQ(3u, Pw2Tw(buf.data(), 3));
-  EXPECT_EQ("x, bexx", buf);
+  EXPECT_EQ("x, bexx", buf.substr(0, 7));
 }
 
 TEST(Tw2Pw, MovesALeadingArticleToTheEnd) {
