@@ -3,10 +3,13 @@
 // not is refused rather than cut, since a cut name names another file.
 #include "addin/config.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 
+#include "addin/settings_file.h"
 #include "addin/state/run_end.h"
 
 namespace addin {
@@ -14,9 +17,9 @@ namespace addin {
 namespace {
 
 constexpr int kCfgLineChars = 78;  // longest line, its line end not counted
-constexpr char kCfgName[] = "MIRKA.CFG";
 constexpr char kMsgCantOpen[] = "MIRKA.CFG can't open !";
 constexpr char kMsgTooLong[] = "One Line of CfgFile is too long !";
+constexpr char kMsgPassTooLong[] = "Value of Dic_Pass is too long ! (with the directory put before it)";
 
 // A key and the field its value fills; Mode has no field (a number).
 struct CfgKey {
@@ -118,8 +121,16 @@ std::string_view GetCfg(int i, std::string_view str_cfg) {
 }
 
 int GetPass(Settings& cfg, int Mode) {
-  cfg.fp_cfg = std::fopen(kCfgName, "rb");
-  if (!cfg.fp_cfg) end_run_with_message(kMsgCantOpen);
+  const SettingsFile place = find_settings_file();
+  cfg.fp_cfg = place.place == SettingsPlace::kNone ? nullptr : std::fopen(place.name.c_str(), "rb");
+  if (!cfg.fp_cfg) {
+    // Where it was looked for, or why the one found cannot be read.
+    const std::string why = place.place == SettingsPlace::kNone
+                                ? "none of " + settings_places()
+                                : place.name + ": " + std::strerror(errno);
+    end_run_with_message((std::string(kMsgCantOpen) + " (" + why + ")").c_str());
+  }
+  std::snprintf(cfg.cfg_name.data(), cfg.cfg_name.size(), "%s", place.name.c_str());
   const CloseAtEnd close{cfg.fp_cfg};
   std::array<char, kCfgLineChars + 2> str_cfg{};
   for (;;) {
@@ -152,6 +163,7 @@ int GetPass(Settings& cfg, int Mode) {
     }
     if (end == LineEnd::kEndOfFile) break;
   }
+  if (!resolve_dic_pass(place, cfg.str_pas)) end_run_with_message(kMsgPassTooLong);
   return Mode;
 }
 

@@ -56,7 +56,8 @@ void derive_settings(Settings& cfg) {
 
 void read_rules(const Settings& cfg, Rules& rules) {
   rules.f_syn[0] = '\0';
-  // The settings' limits keep the name inside its buffer: 67 + 8 + 4 bytes.
+  // The settings keep the prefix short enough for an 8-byte base name and
+  // its extension.
   AppendUntilFull name(rules.f_syn);
   name.append(cfg.str_pas.data());
   name.append(cfg.str_syn.data());

@@ -13,6 +13,7 @@ constexpr int kYes = 1;
 }  // namespace
 
 void ask_registration(const Capture& cap, Dictionary& dic) {
+  dict::refuse_read_only(dic);
   if (host::Adi_YesNo(kRegisterQuestion, kQuestionValue) == kYes) {
     // The word as captured, never a case variant or base form tried during
     // the search; a double-byte word has no variants, so str still holds it.

@@ -20,11 +20,6 @@ namespace {
 constexpr int64_t kOutdatedTime = 315532800;
 }  // namespace
 
-bool index_path(const char* prefix, const char* base, Name& name) {
-  const int n = std::snprintf(name.data(), name.size(), "%s%s.idx", prefix, base);
-  return n >= 0 && static_cast<size_t>(n) < name.size();
-}
-
 bool read_index_header(int fd, IndexHeader& h) {
   unsigned char head[kCountOffset + 4] = {};
   size_t got = 0;

@@ -17,10 +17,6 @@ namespace addin::dict {
 constexpr uint64_t kMaxRecordOffset = 0x7FFFFFFF;
 inline bool offset_too_big(uint64_t offset) { return offset > kMaxRecordOffset; }
 
-// The name of the index of dictionary base: prefix + base + ".idx";
-// false when it does not fit.
-bool index_path(const char* prefix, const char* base, Name& name);
-
 // The first bytes of an index: the magic, then the count.
 struct IndexHeader {
   bool magic = false;      // "MIRKA" is there

@@ -43,5 +43,7 @@ constexpr char kNextStart[] =
     "\x82\xdc\x82\xb7\x81\x42";
 constexpr char kDicCantWrite[] = "Dictionary can't write ! Nothing registered.";
 constexpr char kDicFull[] = "Dictionary is full ! Nothing registered.";
+// Then the dictionary's name and, where known, the system's reason.
+constexpr char kDicReadOnly[] = "Dictionary is read-only ! Nothing registered.";
 
 }  // namespace addin::dict::msg

@@ -9,6 +9,7 @@
 #include "addin/dict/dict_lock.h"
 #include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
+#include "addin/dict/index_place.h"
 #include "addin/dict/makeinx.h"
 #include "addin/dict/messages.h"
 #include "addin/state/run_end.h"
@@ -28,7 +29,7 @@ constexpr int kNext[7] = {2, 3, 4, 0, 6, 7, 0};
 }
 
 // prefix + base + ext into name; false when it does not fit.
-bool make_name(Name& name, const char* prefix, const char* base, const char* ext) {
+bool make_name(Path& name, const char* prefix, const char* base, const char* ext) {
   const int n = std::snprintf(name.data(), name.size(), "%s%s%s", prefix, base, ext);
   return n >= 0 && static_cast<size_t>(n) < name.size();
 }
@@ -75,15 +76,21 @@ std::array<char, 12> time_stamp_key(const platform::dos::FileTime& ft) {
 
 void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
   const char* base = cfg.str_d[dic.Dic - 1].data();
-  if (!index_path(cfg.str_pas.data(), base, dic.f_inx) ||
-      !make_name(dic.f_dic, cfg.str_pas.data(), base, ".dic")) {
-    dic.f_inx[0] = dic.f_dic[0] = '\0';
+  dic.f_inx[0] = '\0';
+  if (!make_name(dic.f_dic, cfg.str_pas.data(), base, ".dic")) {
+    dic.f_dic[0] = '\0';
     end_with_number(dic.Dic, msg::kNameTooLong);
   }
   dic.Part = part_mode(cfg, cap, dic);
 
-  dic.fp_d = platform::files::open_existing(dic.f_dic.data(), platform::files::Access::kUpdate);
+  // Read-only: a lookup needs no more, and a dictionary installed for all
+  // users can be used. A registration opens it for writing itself.
+  dic.fp_d = platform::files::open_existing(dic.f_dic.data(), platform::files::Access::kRead);
   if (!dic.fp_d.is_open()) end_with_number(dic.Dic, msg::kDicCantOpen);
+  if (!index_path(dic.f_dic.data(), ".idx", dic.f_inx)) {
+    dic.f_inx[0] = '\0';
+    end_with_number(dic.Dic, msg::kNameTooLong);
+  }
   // The index is opened under the lock, so that it is the one another
   // run's build may just have put in place.
   const DictionaryLock lock(dic.fp_d.fd());

@@ -8,8 +8,13 @@
 // finds an outdated index and rebuilds it, record included.
 #include "addin/dict/regist.h"
 
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "addin/dict/dict_lock.h"
 #include "addin/dict/dict_text.h"
@@ -86,8 +91,7 @@ bool too_full(Dictionary& dic, const Tail& t) {
 
 // Appends the record; false when the file could not take it, after
 // putting its bytes back as they were.
-bool append_record(Dictionary& dic, const Tail& t, const char* line, uint64_t& record_offset) {
-  const int fd = dic.fp_d.fd();
+bool append_record(int fd, const Tail& t, const char* line, uint64_t& record_offset) {
   std::array<char, kRecordSize> str_r{};
   size_t n = 0;
   if (t.needs_break) {
@@ -110,6 +114,30 @@ bool append_record(Dictionary& dic, const Tail& t, const char* line, uint64_t& r
     return false;
   }
   return true;
+}
+
+[[noreturn]] void end_read_only(const Dictionary& dic, int error) {
+  const char* slash = std::strrchr(dic.f_dic.data(), '/');
+  const char* base = slash ? slash + 1 : dic.f_dic.data();
+  const std::string m = std::string(msg::kDicReadOnly) + " (" + base + ": " + std::strerror(error) + ")";
+  end_run_with_message(m.c_str());
+}
+
+bool read_only_error(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// The dictionary is open for reading only; the record goes through a
+// descriptor of its own, on the same file.
+files::File open_for_append(const Dictionary& dic) {
+  files::File out = files::open_existing(dic.f_dic.data(), files::Access::kUpdate);
+  if (!out.is_open()) {
+    if (read_only_error(errno)) end_read_only(dic, errno);
+    end_run_with_message(msg::kDicCantWrite);
+  }
+  files::Status open_st, out_st;
+  if (!files::status(dic.fp_d.fd(), open_st) || !files::status(out.fd(), out_st) || open_st.dev != out_st.dev ||
+      open_st.ino != out_st.ino)
+    end_run_with_message(msg::kDicCantWrite);  // replaced since it was searched
+  return out;
 }
 
 // Another run's build may have put a new index in place since this run
@@ -148,6 +176,7 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   dic.str_d[std::strcspn(dic.str_d.data(), "\r\n")] = '\0';
 
   const DictionaryLock lock(dic.fp_d.fd());
+  const files::File out = open_for_append(dic);
   follow_replaced_index(dic);
   Tail tail;
   if (!read_tail(dic.fp_d.fd(), tail)) end_run_with_message(msg::kDicCantWrite);
@@ -155,7 +184,7 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
 
   mark_outdated(dic.fp_x.fd());
   uint64_t offset = 0;
-  if (!append_record(dic, tail, dic.str_d.data(), offset)) {
+  if (!append_record(out.fd(), tail, dic.str_d.data(), offset)) {
     mark_current(dic.fp_x.fd());  // nothing changed
     end_run_with_message(msg::kDicCantWrite);
   }
@@ -174,6 +203,10 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   WriteInxf(dic, offset, hs);
   mark_current(dic.fp_x.fd());
   dic.str_d[0] = '\0';
+}
+
+void refuse_read_only(const Dictionary& dic) {
+  if (access(dic.f_dic.data(), W_OK) != 0 && read_only_error(errno)) end_read_only(dic, errno);
 }
 
 }  // namespace addin::dict

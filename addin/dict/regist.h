@@ -11,4 +11,9 @@ namespace addin::dict {
 // as before, the index untouched) or the index table is full.
 void regist(Dictionary& dic, const char* word, int CharAtr);
 
+// Ends the run with "Dictionary is read-only !" and the dictionary's name
+// when the user cannot write the open dictionary, so that nobody types a
+// record that cannot be kept.
+void refuse_read_only(const Dictionary& dic);
+
 }  // namespace addin::dict

@@ -15,8 +15,8 @@ struct Dictionary {
   int AddMod = 0;
   int SeekNo = 0;
   int Part = 0;
-  Name f_dic{};
-  Name f_inx{};
+  Path f_dic{};
+  Path f_inx{};
   platform::files::File fp_d;  // dictionary
   platform::files::File fp_x;  // index
   uint32_t WordSize = 0;

@@ -16,7 +16,7 @@ struct Rules {
   int cnv = 0;
   Word oldstr2{};            // a suffix-made candidate kept while prefixes are tried
   int oldsize2 = 0;
-  Name f_syn{};
+  Path f_syn{};
   std::FILE* fp_s = nullptr; // rules file, while it is read
 };
 

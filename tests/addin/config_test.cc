@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -134,9 +135,13 @@ TEST(GetPass, Failures) {
     ASSERT_EQ(r.msgs.size(), 1u) << c.name;
     EXPECT_EQ(r.msgs[0], c.msg) << c.name;
   }
+  setenv("XDG_CONFIG_HOME", "/nonexistent", 1);  // none of the user's
+  unsetenv("MIRKA_CFG");
   const CfgRun none = get_pass(nullptr);
   EXPECT_TRUE(none.ended);
-  EXPECT_EQ(none.msgs, std::vector<std::string>{"msg0 MIRKA.CFG can't open !"});
+  // The places looked at are named (the tests' own config directory).
+  EXPECT_EQ(none.msgs,
+            std::vector<std::string>{"msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, /nonexistent/mirka/MIRKA.CFG)"});
 }
 
 TEST(GetPass, LimitsThatStillFit) {

@@ -104,9 +104,10 @@ TEST_F(OpenTest, MissingDictionaryNamesItsNumberAndCreatesNothing) {
   EXPECT_EQ("msg0 Dic_1 file can't open !", msgs().back());
 }
 
-// In a directory that takes no new file the index cannot be created: the
-// run ends with a message and nothing is left behind. Root writes anyway,
-// so the child gives up root first.
+// In a directory that takes no new file, and with a cache directory that
+// cannot be made either, the index cannot be created: the run ends with a
+// message and nothing is left behind. Root writes anyway, so the child
+// gives up root first.
 TEST_F(OpenTest, IndexThatCannotBeCreatedEndsTheRunWithAMessage) {
   dir.write("d.dic", "a x\r\n");
   ASSERT_EQ(0, chmod(path("d.dic").c_str(), 0666));
@@ -116,6 +117,7 @@ TEST_F(OpenTest, IndexThatCannotBeCreatedEndsTheRunWithAMessage) {
   if (pid == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
     if (access(path("d.dic").c_str(), R_OK | W_OK) != 0) _exit(77);  // no way in as nobody
+    setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
     const bool opened = open();
     _exit(!opened && msgs() == std::vector<std::string>{"msg0 Index file can't create !"} ? 0 : 1);
   }
@@ -130,9 +132,10 @@ TEST_F(OpenTest, IndexThatCannotBeCreatedEndsTheRunWithAMessage) {
 }
 
 TEST_F(OpenTest, NameThatWouldNotFitIsRefusedNotCut) {
-  std::memset(r.cfg.str_pas.data(), 'p', 71);
-  r.cfg.str_pas[71] = '\0';
-  name(2, "12345678");  // 71 + 8 + 4 = 83 bytes
+  const size_t n = r.cfg.str_pas.size() - 9;
+  std::memset(r.cfg.str_pas.data(), 'p', n);
+  r.cfg.str_pas[n] = '\0';
+  name(2, "12345678");  // n + 8 + 4 bytes and the NUL do not fit
   EXPECT_FALSE(open(2));
   EXPECT_EQ(std::vector<std::string>{"msg0 Dic_2 file name is too long !"}, msgs());
 }

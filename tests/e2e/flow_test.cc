@@ -81,7 +81,8 @@ TEST(Flow, FailuresShowTheirMessageAndLeaveTheText) {
     std::string msg;
   };
   const Case cases[] = {
-      {"no MIRKA.CFG", {}, "we run\r\n", true, false, "msg0 MIRKA.CFG can't open !"},
+      {"no MIRKA.CFG", {}, "we run\r\n", true, false,
+       "msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, /nonexistent/mirka/MIRKA.CFG)"},
       {"79-character line", {"Dic_1=en", ";" + std::string(78, 'x')}, "we run\r\n", true, false,
        "msg0 One Line of CfgFile is too long !"},
       {"English word, no rules file", {"Dic_1=en", "Syn=none"}, "we run\r\n", false, false,
@@ -93,6 +94,9 @@ TEST(Flow, FailuresShowTheirMessageAndLeaveTheText) {
       {"value too long", {"Dic_1=abcdefghi"}, "we run\r\n", true, false,
        "msg0 Value of Dic_1 is too long ! (8 at most)"},
   };
+  // No settings of the user's: the last place looked at is named.
+  setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
+  unsetenv("MIRKA_CFG");
   for (const Case& c : cases) {
     Flow f;
     f.setup(c.cfg, c.text, 1, 4);
