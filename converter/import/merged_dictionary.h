@@ -121,7 +121,7 @@ template <typename Sink>
 bool write_dictionary(const MergedDictionary& d, Report& report, std::string_view name, Sink&& sink) {
   const bool parts = uses_part_codes(d);
   std::string out;
-  out.reserve(1 << 20);
+  out.reserve(1 << 16);
   for (std::size_t h = 0; h < d.heads.size(); ++h) {
     append_line(d, h, parts, report, name, out);
     if (out.size() >= (1u << 20) - 2048) {
