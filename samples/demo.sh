@@ -14,6 +14,15 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$here/english.dic" "$here/japanese.dic" "$here/MIRKA.CFG" "$work/"
 if [ -f "$here/english.syn" ]; then cp "$here/english.syn" "$work/"; fi
+# The dictionaries of scripts/dictionaries.sh, when it has been run: their
+# MIRKA.CFG names their directory.
+real="${MIRKA_DICTIONARIES:-${XDG_DATA_HOME:-$HOME/.local/share}/mirka}"
+if [ -f "$real/MIRKA.CFG" ] && [ -z "${MIRKA_DEMO_SAMPLES:-}" ]; then
+  cp "$real/MIRKA.CFG" "$work/"
+  echo "Using the real dictionaries in $real (MIRKA_DEMO_SAMPLES=1 for the samples)."
+else
+  echo "Using the sample dictionaries (bash scripts/dictionaries.sh builds real ones)."
+fi
 mkdir "$work/session"
 cp "$here/sample.txt" "$work/session/text"
 : >"$work/session/input"  # scripted: no answers needed with Select=0

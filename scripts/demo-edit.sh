@@ -16,6 +16,11 @@ cmake --build build -j"$(nproc)" --target mirka mirka-edit >/dev/null
 work="$(mktemp -d "${TMPDIR:-/tmp}/mirka-demo.XXXXXX")"
 cp samples/MIRKA.CFG samples/english.dic samples/japanese.dic samples/sample.txt "$work/"
 if [ -f samples/english.syn ]; then cp samples/english.syn "$work/"; fi
+real="${MIRKA_DICTIONARIES:-${XDG_DATA_HOME:-$HOME/.local/share}/mirka}"
+if [ -f "$real/MIRKA.CFG" ]; then
+  read -r -p "Use the real dictionaries in $real (made by scripts/dictionaries.sh)? [Y/n] " answer
+  case "$answer" in [nN]*) ;; *) cp "$real/MIRKA.CFG" "$work/" ;; esac
+fi
 cd "$work"
 status=0
 MIRKA="$root/build/bin/mirka" "$root/build/bin/mirka-edit" sample.txt || status=$?
