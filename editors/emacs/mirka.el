@@ -255,23 +255,35 @@ new token."
     tab)
   "1: a delimiter; 2: one only after a single-byte character.")
 
-(defun mirka--delimiter-p (bytes k)
-  "Non-nil when byte K of unibyte BYTES ends a word for mirka."
-  (let ((kind (aref mirka--delimiters (aref bytes k))))
-    (or (= kind 1) (and (= kind 2) (or (= k 0) (< (aref bytes (1- k)) #x80))))))
+(defconst mirka--wide-marks
+  (append '(#x40 #x41 #x42 #x43 #x44 #x45 #x46 #x47 #x48 #x49 #x5c #x5e #x60)
+          (number-sequence #x63 #x7a))
+  "Second bytes after 81h of the full-width space and punctuation.
+They end a word on either side too.")
 
-(defun mirka--word-range (bytes x)
-  "The byte range (FROM . TO) of the word mirka cuts around byte X of BYTES."
-  (let* ((n (length bytes)) (i (min x n)) (j 0))
-    (while (and (>= i 0)
-                (not (and (< i n)
-                          (or (mirka--delimiter-p bytes i)
-                              (and (= (aref bytes i) ?@) (> i 0)
-                                   (= (aref bytes (1- i)) #x81))))))
+(defun mirka--delimiter-p (toks k)
+  "Non-nil when Shift-JIS character K of vector TOKS ends a word for mirka."
+  (let ((tok (aref toks k)))
+    (if (= (length tok) 2)
+        (and (= (aref tok 0) #x81) (memq (aref tok 1) mirka--wide-marks) t)
+      (let ((kind (aref mirka--delimiters (aref tok 0))))
+        (or (= kind 1)
+            (and (= kind 2)
+                 (or (= k 0)
+                     (let ((prev (aref toks (1- k))))
+                       (< (aref prev (1- (length prev))) #x80)))))))))
+
+(defun mirka--word-range (toks x)
+  "The range (FROM . TO) of characters in vector TOKS of the word mirka cuts.
+X is the cursor's byte offset in the line."
+  (let ((n (length toks)) (c 0) (at 0) i j)
+    (while (and (< c n) (<= (+ at (length (aref toks c))) x))
+      (setq at (+ at (length (aref toks c))) c (1+ c)))
+    (setq i c)
+    (while (and (>= i 0) (not (and (< i n) (mirka--delimiter-p toks i))))
       (setq i (1- i)))
     (setq j (1+ i))
-    (while (and (< j n) (not (mirka--delimiter-p bytes j))
-                (not (and (= (aref bytes j) #x81) (< (1+ j) n) (= (aref bytes (1+ j)) ?@))))
+    (while (and (< j n) (not (mirka--delimiter-p toks j)))
       (setq j (1+ j)))
     (cons (1+ i) j)))
 
@@ -356,14 +368,13 @@ PROGRAM is the mirka program.  Returns the run's state."
     (mirka--write-bytes (expand-file-name "cursor" dir) (format "%d %d\n" lnum (1+ x)))
     (mirka--write-bytes (expand-file-name "width" dir)
                         (format "%d\n" (max 10 (min 1000 (window-max-chars-per-line)))))
-    (let* ((range (mirka--word-range (nth (1- lnum) sent) x))
-           (lost 0) (at 0))
-      (cl-loop for tok in (nth 0 cur) for text in (nth 1 cur)
-               do (when (and (>= at (car range)) (< at (cdr range))
-                             (equal tok (unibyte-string mirka--standin))
-                             (not (member text (list "" (string mirka--standin)))))
-                    (setq lost (1+ lost)))
-               (setq at (+ at (length tok))))
+    (let* ((tokv (vconcat (nth 0 cur))) (textv (vconcat (nth 1 cur)))
+           (range (mirka--word-range tokv x))
+           (lost 0))
+      (cl-loop for k from (car range) below (cdr range)
+               do (when (and (equal (aref tokv k) (unibyte-string mirka--standin))
+                             (not (member (aref textv k) (list "" (string mirka--standin)))))
+                    (setq lost (1+ lost))))
       (list :dir dir :sent sent :lines lines :lost lost :program program
             :buffer (current-buffer) :tick (buffer-chars-modified-tick)
             :sjis (mirka--sjis-buffer-p)))))

@@ -297,25 +297,39 @@ for s:c in ['[', ']', '{', '}']
 endfor
 unlet s:c
 
-function! s:delim(b, k) abort
-  let kind = get(s:delims, char2nr(a:b[a:k]), 0)
-  return kind == 1 || (kind == 2 && (a:k == 0 || char2nr(a:b[a:k - 1]) < 0x80))
+" The full-width space and punctuation (81h and one of these) end a word
+" on either side too.
+let s:wide_marks = {}
+for s:c in [0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x5C, 0x5E, 0x60] + range(0x63, 0x7A)
+  let s:wide_marks[s:c] = 1
+endfor
+unlet s:c
+
+function! s:delim(toks, k) abort
+  let t = a:toks[a:k]
+  if len(t) == 2
+    return t[0] ==# "\x81" && has_key(s:wide_marks, char2nr(t[1]))
+  endif
+  let kind = get(s:delims, char2nr(t), 0)
+  return kind == 1 || (kind == 2 && (a:k == 0 || char2nr(a:toks[a:k - 1][-1:]) < 0x80))
 endfunction
 
-" The byte range [from, to) of the word mirka cuts around byte offset x of
-" a Shift-JIS line, by the same delimiters.
-function! mirka#word_range(bytes, x) abort
-  let n = len(a:bytes)
-  let i = min([a:x, n])
-  while i >= 0
-    if i < n && (s:delim(a:bytes, i)
-          \ || (a:bytes[i] ==# '@' && i > 0 && a:bytes[i - 1] ==# "\x81"))
-      break
-    endif
+" The token range [from, to) of the word mirka cuts around byte offset x
+" of a line given as its Shift-JIS characters, by the same delimiters.
+function! mirka#word_range(toks, x) abort
+  let n = len(a:toks)
+  let c = 0
+  let at = 0
+  while c < n && at + len(a:toks[c]) <= a:x
+    let at += len(a:toks[c])
+    let c += 1
+  endwhile
+  let i = c
+  while i >= 0 && !(i < n && s:delim(a:toks, i))
     let i -= 1
   endwhile
   let j = i + 1
-  while j < n && !s:delim(a:bytes, j) && !(a:bytes[j] ==# "\x81" && a:bytes[j + 1] ==# '@')
+  while j < n && !s:delim(a:toks, j)
     let j += 1
   endwhile
   return [i + 1, j]
@@ -390,16 +404,12 @@ function! mirka#prepare() abort
   call writefile([lnum . ' ' . (x + 1)], dir . '/cursor')
   call writefile([s:width()], dir . '/width')
   " The warning counts the stand-ins inside mirka's own word only.
-  let [from, to] = mirka#word_range(sent[lnum - 1], x)
+  let [from, to] = mirka#word_range(cur.toks, x)
   let lost = 0
-  let at = 0
-  for k in range(len(cur.toks))
-    let tok = cur.toks[k]
-    if at >= from && at < to && tok ==# s:standin
-          \ && cur.units[k] !=# s:standin && cur.units[k] !=# ''
+  for k in range(from, to - 1)
+    if cur.toks[k] ==# s:standin && cur.units[k] !=# s:standin && cur.units[k] !=# ''
       let lost += 1
     endif
-    let at += len(tok)
   endfor
   return {'dir': dir, 'sent': sent, 'lines': lines, 'lost': lost, 'prog': prog,
         \ 'buf': bufnr('%'), 'changedtick': b:changedtick}
