@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editors/mirka-edit/mirka_edit.h"
+#include "platform/terminal/display_codec.h"
 
 namespace {
 
@@ -20,15 +21,6 @@ constexpr char kUsage[] =
     "\n"
     "mirka is $MIRKA, else the one beside mirka-edit; it runs in the current\n"
     "directory and reads its settings as mirka(1) says. See mirka-edit(1).\n";
-
-// An argument shown in a message, its control bytes as '?', so that no
-// byte of it reaches the terminal as a control sequence.
-std::string shown(const char* arg) {
-  std::string s(arg);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return s;
-}
 
 }  // namespace
 
@@ -47,7 +39,7 @@ int main(int argc, char** argv) {
       return 0;
     } else if (!ended && a[0] == '-' && a[1] != '\0') {
       std::fprintf(stderr, "mirka-edit: unknown option '%s' (put -- before a file name that begins with -)\n",
-                   shown(a).c_str());
+                   platform::terminal::escape_controls(a).c_str());
       return 2;
     } else if (file) {
       std::fprintf(stderr, "mirka-edit: one FILE only (see mirka-edit --help)\n");

@@ -221,8 +221,9 @@ std::string DisplayCodec::to_sjis(const std::string& typed) const {
 std::string DisplayCodec::to_display(const std::string& sjis) const {
   std::string out;
   for (size_t i = 0; i < sjis.size();) {
+    // Every control byte shown, line ends too: the caller writes its own.
     const Glyph g = glyph(sjis.data() + i, sjis.size() - i);
-    out += (sjis[i] == '\n' || sjis[i] == '\r' || sjis[i] == '\t') ? std::string(1, sjis[i]) : g.shown;
+    out += g.shown;
     i += static_cast<size_t>(g.bytes);
   }
   return out;

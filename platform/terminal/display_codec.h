@@ -28,7 +28,7 @@ class DisplayCodec {
   // Typed text in the terminal's character set as Shift-JIS; a character
   // without a Shift-JIS form becomes '?'.
   std::string to_sjis(const std::string& typed) const;
-  // A whole Shift-JIS text for the terminal (console output).
+  // A whole Shift-JIS text for the terminal, control bytes shown as ^X.
   std::string to_display(const std::string& sjis) const;
 
   bool passthrough() const { return passthrough_; }

@@ -89,6 +89,9 @@ TEST(DisplayCodec, OutsideTextHasItsControlBytesShown) {
       {"\xc2\xa0\xf0\x9f\x98\x80", "\xc2\xa0\xf0\x9f\x98\x80"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.shown, escape_controls(c.in)) << c.shown;
+  // Shift-JIS messages of the line-by-line terminal: line ends too.
+  DisplayCodec codec("UTF-8");
+  EXPECT_EQ("a^M^Jb^[[2J", codec.to_display("a\r\nb\x1b[2J"));
   Frame f(1, 20);
   f.put_text(0, 0, "a\x1b[2Jb");
   EXPECT_EQ("a^[[2Jb\n", f.dump());
