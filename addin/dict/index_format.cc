@@ -82,11 +82,4 @@ uint32_t hash(const Word& s, int size, uint32_t m) {
   return value % m;
 }
 
-void DecimWptr(std::array<char, 5>& Wptr, uint32_t n) {
-  put_be32(reinterpret_cast<unsigned char*>(Wptr.data()), n);
-  Wptr[4] = '\0';
-}
-
-uint32_t WrdDecim(const char* Wptr) { return get_be32(reinterpret_cast<const unsigned char*>(Wptr)); }
-
 }  // namespace addin::dict

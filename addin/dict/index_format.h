@@ -50,12 +50,7 @@ void StrConv(const char* str, Word& str_conv);
 // The hash of the mapped text (size bytes long), from 0 to m-1 (m > 0).
 uint32_t hash(const Word& str_conv, int size, uint32_t m);
 
-// Writes n as 4 big-endian bytes and a zero byte.
-void DecimWptr(std::array<char, 5>& Wptr, uint32_t n);
-// The value of the 4 big-endian bytes at Wptr.
-uint32_t WrdDecim(const char* Wptr);
-
-// Byte-level forms of the two above, for raw buffers.
+// The index's numbers: 4 big-endian bytes, packed and unpacked byte by byte.
 inline void put_be32(unsigned char* p, uint32_t n) {
   p[0] = static_cast<unsigned char>(n >> 24);
   p[1] = static_cast<unsigned char>(n >> 16);

@@ -60,6 +60,7 @@ TEST(CutWord, Cases) {
       {"word bytes", "a#$%&\\^`|~=@z", 12, {"a#$%&\\^`|~=@z", 12, 0, false}},
       {"Apple", "Apple", 1, {"Apple", 1, 0, false}},
       {"IBM", "IBM", 0, {"IBM", 0, 0, false}},
+      {"Z, the last capital", "Zoo", 0, {"Zoo", 0, 0, false}},
       {"digit", "mp3", 0, {"mp3", 0, 0, false}},
       {"apple", "apple", 4, {"apple", 4, 1, false}},
       {"Japanese", sjis("を単語と"), 2, {sjis("を単語と"), 2, 2, false}},

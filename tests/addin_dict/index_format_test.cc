@@ -52,11 +52,11 @@ TEST(StrConvTest, MapsSignsAndDigits) {
 }
 
 TEST(PackingTest, BigEndianBytes) {
-  std::array<char, 5> w{};
-  addin::dict::DecimWptr(w, 0x0102A0FFu);
-  EXPECT_EQ(0, std::memcmp(w.data(), "\x01\x02\xA0\xFF\x00", 5));
-  EXPECT_EQ(0x0102A0FFu, addin::dict::WrdDecim(w.data()));
-  EXPECT_EQ(0xFFFFFFFFu, addin::dict::WrdDecim("\xFF\xFF\xFF\xFF"));
+  unsigned char w[4] = {};
+  addin::dict::put_be32(w, 0x0102A0FFu);
+  EXPECT_EQ(0, std::memcmp(w, "\x01\x02\xA0\xFF", 4));
+  EXPECT_EQ(0x0102A0FFu, addin::dict::get_be32(w));
+  EXPECT_EQ(0xFFFFFFFFu, addin::dict::get_be32(reinterpret_cast<const unsigned char*>("\xFF\xFF\xFF\xFF")));
 }
 
 TEST(TableSizeTest, RowsAndFileLength) {

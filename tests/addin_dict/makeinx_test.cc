@@ -29,7 +29,7 @@ std::set<std::string> files_in(const std::string& dir) {
 }
 
 uint32_t be32(const std::string& f, size_t at) {
-  return addin::dict::WrdDecim(f.data() + at);
+  return addin::dict::get_be32(reinterpret_cast<const unsigned char*>(f.data() + at));
 }
 
 size_t used_slots(const std::string& idx) {

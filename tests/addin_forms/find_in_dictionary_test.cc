@@ -137,6 +137,16 @@ TEST(FindInDictionary, PartMismatchOnACombinedForm) {
   EXPECT_EQ(4, s.r->rules.Sufno);
 }
 
+// A form made by a prefix rule, even the first one, gets no further
+// prefix removed: "do" is never tried for "unredo".
+TEST(FindInDictionary, PrefixRulesDoNotStack) {
+  Search s("s\tv\ts\t_\t(3sg)\tv\r\np\tv\tun\t_\t(un)\tv\r\np\tv\tre\t_\t(re)\tv\r\n", "unredo", 1);
+  s.dict.entries["do"] = {"v", "M"};
+  s.run();
+  EXPECT_FALSE(s.found);
+  EXPECT_EQ((Words{"unredo", "UNREDO", "redo"}), s.dict.tried);
+}
+
 // The last suffix rule of the table is a suffix rule too: prefixes are
 // tried on the form it makes.
 TEST(FindInDictionary, LastSuffixRuleTakesPrefixes) {
