@@ -66,6 +66,8 @@ TEST(CutWord, Cases) {
       {"Japanese", sjis("を単語と"), 2, {sjis("を単語と"), 2, 2, false}},
       {"Japanese then capital", sjis("語単A"), 0, {sjis("語単A"), 0, 0, false}},
       {"capital after a trail byte of 80h or more", sjis("単語A"), 0, {sjis("単語A"), 0, 2, false}},
+      {"capital after the trail byte 80h", sjis("÷A"), 0, {sjis("÷A"), 0, 2, false}},
+      {"'[' after the trail byte 80h", sjis("÷[x"), 0, {sjis("÷[x"), 0, 2, false}},
       {"trail '[' and '{'", sjis("ボー＋ル"), 0, {sjis("ボー＋ル"), 0, 2, false}},
       {"trail '}'", sjis("±x"), 2, {sjis("±x"), 2, 2, false}},
       {"trail 40h not a space", sjis("ァア"), 2, {sjis("ァア"), 2, 2, false}},
@@ -152,6 +154,7 @@ TEST(CaptureWord, FromTheHost) {
   const HostCase cases[] = {
       {"in the word", "we run fast", 4, "run", 4, 7},
       {"cursor past 1599", "see you", 2000, "you", 1599, 8},
+      {"cursor at 1600, just past the buffer", "see you", 1600, "you", 1599, 8},
       {"line of 1700 bytes, no terminator", std::string(1700, 'a'), 1650, nullptr, 1599, 240},
   };
   for (const HostCase& c : cases) {

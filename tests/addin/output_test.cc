@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "addin/output.h"
+#include "addin/selection.h"
 #include "addin/state/run.h"
 #include "tests/support/fake_host.h"
 
@@ -115,6 +116,29 @@ TEST(FinalWrite, CursorOnDelimiterWritesAfterTheFollowingWord) {
   r->cap.pw = -1;
   r->cfg.Mode = 0;
   EXPECT_EQ(addin::insertion_column(r->cap), 7);
+}
+
+// A full display text gets no closing ',': its last word stays unended and
+// is not offered, and a text with no word ended offers no menu at all.
+TEST(MenuChoice, FullDisplayTextKeepsItsBytes) {
+  struct Case {
+    std::string disp;
+    int words;
+  };
+  const Case cases[] = {
+      {"a," + std::string(addin::kDispSize - 3, 'b'), 1},
+      {std::string(addin::kDispSize - 1, 'b'), 0},
+  };
+  for (const Case& c : cases) {
+    testing_support::FakeHost host;
+    auto r = run_with_word();
+    r->cfg.str_sel[0] = '2';
+    std::memcpy(r->out.str_disp.data(), c.disp.data(), c.disp.size() + 1);
+    EXPECT_THROW(addin::choose_from_menu(r->cfg, r->cap, r->out), addin::RunEnd);
+    EXPECT_EQ(c.words, r->out.Wno);
+    EXPECT_TRUE(c.disp == r->out.str_disp.data());
+    EXPECT_EQ(c.words > 0, !host.last_menu_block.empty()) << "menu shown";
+  }
 }
 
 }  // namespace

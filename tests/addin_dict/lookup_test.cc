@@ -71,6 +71,17 @@ TEST_F(LookupTest, RecordsAndSeparators) {
   for (const Case& c : cases) EXPECT_EQ(c.expected, look(c.word)) << c.word;
 }
 
+// Every Part digit but 0 means the lines hold part codes; only 1 has them
+// checked by the rules, but all have them split off.
+TEST_F(LookupTest, PartCodeSplitForEveryDigitButZero) {
+  for (const char part : {'0', '1', '2', '9'}) {
+    dictionary(sjis("run v 走る\r\n"), part);
+    EXPECT_EQ(part - '0', r.dic.Part);
+    EXPECT_EQ(sjis(part == '0' ? "run||v 走る\r\n" : "run|v|走る\r\n"), look("run")) << part;
+    addin::dict::close_dictionary(r.dic);
+  }
+}
+
 TEST_F(LookupTest, PartCodeSplit) {
   dictionary(sjis("run v 走る\r\nwalk verbal 歩く\r\nsing あいう 歌う\r\napple 林檎\r\nrest n\r\n"), '1');
   EXPECT_EQ(1, r.dic.Part);

@@ -51,6 +51,7 @@ TEST_F(RegistTest, RecordIsAppendedByTheRulesAndFoundThroughTheIndex) {
       {"a x\r\n\x1A", "a x\r\n" + rec},  // over the end-of-file mark
       {"a x", "a x\r\n" + rec},          // the last line gets its line end first
       {"", rec},
+      {"a", "a\r\n" + rec},            // a one-byte dictionary too
       {"a x\n", "a x\n" + rec},
   };
   for (const Case& c : cases) {

@@ -59,6 +59,7 @@ TEST(AssembleMeaning, ItemsNotesAndComments) {
       {"M1,M2", '1', Found::Suffix, "M1_(3sg),M2_(3sg)"},
       // After a double-byte character ";" is an ordinary byte.
       {testing_support::sjis("語;C\r\n"), '1', Found::Suffix, testing_support::sjis("語;C_(3sg)")},
+      {testing_support::sjis("÷;C\r\n"), '1', Found::Suffix, testing_support::sjis("÷;C_(3sg)")},  // trail byte 80h
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.meaning);

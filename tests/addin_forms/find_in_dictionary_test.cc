@@ -167,6 +167,15 @@ TEST(FindInDictionary, CaseAfterAResetIsLowerCase) {
   EXPECT_EQ((Words{"Unlocks", "unlocks", "unlock", "lock", "locks"}), s.dict.tried);
 }
 
+// A line whose kind is empty ends the rules: the rule after it is never used.
+TEST(FindInDictionary, ARuleWithoutKindEndsTheRules) {
+  Search s("\tv\tx\t_\t(x)\tv\r\ns\tv\ts\t_\t(3sg)\tv\r\n", "locks", 1);
+  s.dict.entries["lock"] = {"v", "M"};
+  s.run();
+  EXPECT_FALSE(s.found);
+  EXPECT_EQ((Words{"locks", "LOCKS"}), s.dict.tried);
+}
+
 TEST(FindInDictionary, NoRulesOnlyTheCaseStep) {
   Search s("", "lock", 1);
   s.run();

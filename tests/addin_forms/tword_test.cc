@@ -53,6 +53,9 @@ TEST(GetTword, WordsWidthsAndDuplicates) {
       {po + "," + po + " || x,", {po, "x"}, 2},
       {std::string(80, 'w') + ",", {std::string(74, 'w')}, 74},
       {"", {}, 2},
+      // A full display text gets no closing ','; a separator at its very end
+      // still ends the word before it.
+      {"M1 || ", {"M1"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.disp);

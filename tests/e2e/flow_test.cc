@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/session_run.h"
@@ -161,13 +162,15 @@ TEST(Flow, WrittenTextFollowsTheSettings) {
   }
 }
 
-TEST(Flow, ChoosingFromTheMenuDropsComments) {
-  Flow f;
-  f.setup({"Dic_1=en", "Syn=en", "Select=2", "Comment=1"}, "run\r\n", 1, 1);
-  f.s.set_input({"menu 1"});
-  f.rules();
-  f.dic("en", {"run M1 ;C"});
-  EXPECT_EQ(f.s.run().text, "run( M1 )\r\n");
+TEST(Flow, ChoosingFromTheMenuOrOnTheMessageLineDropsComments) {
+  for (const auto& [select, answer] : {std::pair{"Select=2", "menu 1"}, std::pair{"Select=3", "key 0d"}}) {
+    Flow f;
+    f.setup({"Dic_1=en", "Syn=en", select, "Comment=1"}, "run\r\n", 1, 1);
+    f.s.set_input({answer});
+    f.rules();
+    f.dic("en", {"run M1 ;C"});
+    EXPECT_EQ(f.s.run().text, "run( M1 )\r\n") << select;
+  }
 }
 
 TEST(Flow, MultiCollectsEveryDictionaryThatHoldsTheWord) {
