@@ -3,7 +3,9 @@
 #include "platform/editor/event_log.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,14 +28,21 @@ EventLog::~EventLog() { close(); }
 namespace {
 
 // The log starts empty, and never through a symlink. A new or empty regular
-// file is taken as it is; anything else is replaced by a fresh file, which
-// costs far less than truncating: on ext4 a truncated file is flushed to
-// disk when it is closed.
+// file is taken as it is. One with old events is emptied in place only in
+// memory (tmpfs); on a disk, where a truncated file is flushed when it is
+// closed (about a millisecond on ext4), and for anything else, such as a
+// FIFO, a fresh file takes its place.
 int open_fresh(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd >= 0) {
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) return fd;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      if (st.st_size == 0) return fd;
+      struct statfs fs;
+      if (::fstatfs(fd, &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC) &&
+          ::ftruncate(fd, 0) == 0)
+        return fd;
+    }
     ::close(fd);
   }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;

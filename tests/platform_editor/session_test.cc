@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -283,18 +284,39 @@ TEST_F(Session, LogEscapesAndKeywords) {
   EXPECT_EQ(want, log_lines());
 }
 
-TEST_F(Session, LogThatIsASymlinkIsReplacedNotFollowed) {
-  ScratchDir other;
-  other.write("precious", "keep me\n");
-  ASSERT_EQ(0, symlink(other.file("precious").c_str(), dir_.file("log").c_str()));
-  ASSERT_EQ(Start::kReady, scripted("w", {}));
-  Adi_Msg("hello", 1);
-  ASSERT_EQ(0, platform::editor::finish_session());
-  EXPECT_EQ("keep me\n", other.read("precious"));
-  struct stat st;
-  ASSERT_EQ(0, lstat(dir_.file("log").c_str(), &st));
-  EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ((std::vector<std::string>{"msg1 hello"}), log_lines());
+TEST(SessionLog, StartsEmptyAndNeverThroughASymlinkOnDiskAndInMemory) {
+  // The log is emptied one way on a disk and another in memory (tmpfs).
+  std::vector<std::string> bases = {""};
+  struct stat shm;
+  if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0)
+    bases.push_back("/dev/shm");
+  for (const std::string& base : bases) {
+    const char* old_tmp = std::getenv("TMPDIR");
+    const std::string saved = old_tmp ? old_tmp : "";
+    if (!base.empty()) setenv("TMPDIR", base.c_str(), 1);
+    ScratchDir session, other;
+    if (!base.empty()) {
+      if (old_tmp) setenv("TMPDIR", saved.c_str(), 1);
+      else unsetenv("TMPDIR");
+    }
+    other.write("precious", "keep me\n");
+    for (const bool link : {false, true}) {
+      session.write("text", "w");
+      session.write("input", "");
+      std::remove(session.file("log").c_str());
+      if (link) ASSERT_EQ(0, symlink(other.file("precious").c_str(), session.file("log").c_str()));
+      else session.write("log", "old events\n");
+      ASSERT_EQ(Start::kReady, platform::editor::start_session_in(session.path(), false)) << base;
+      reset_host_cache();
+      Adi_Msg("hello", 1);
+      ASSERT_EQ(0, platform::editor::finish_session());
+      EXPECT_EQ("msg1 hello\n", session.read("log")) << base << link;
+      struct stat st;
+      ASSERT_EQ(0, lstat(session.file("log").c_str(), &st));
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << base;
+      EXPECT_EQ("keep me\n", other.read("precious")) << base;
+    }
+  }
 }
 
 TEST_F(Session, WithoutInputAndTerminalTheRunIsScriptedWithNoAnswers) {
