@@ -2,17 +2,16 @@
 // hand-over of the terminal to mirka.
 #include "editors/mirka-edit/mirka_edit.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "editors/mirka-edit/save_file.h"
 #include "editors/mirka-edit/text_editor.h"
+#include "platform/files/files.h"
 #include "platform/terminal/display_codec.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/raw_mode.h"
@@ -25,6 +24,38 @@ namespace {
 
 void write_out(const std::string& s) { terminal::write_all(STDOUT_FILENO, s.data(), s.size()); }
 
+// The file to edit, whole. Only a regular file is read: a FIFO or a device
+// could keep the editor waiting or reading for ever. A missing file is a
+// new one.
+bool read_user_file(const std::string& path, std::string& bytes, bool& is_new, std::string& error) {
+  platform::files::File f = platform::files::open_existing(path.c_str(), platform::files::Access::kRead);
+  if (!f.is_open()) {
+    is_new = errno == ENOENT;
+    if (!is_new) error = std::strerror(errno);
+    return is_new;
+  }
+  platform::files::Status st;
+  if (!platform::files::status(f.fd(), st)) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (st.kind != platform::files::Kind::kRegular) {
+    error = st.kind == platform::files::Kind::kDirectory ? "Is a directory" : "not a regular file";
+    return false;
+  }
+  char buf[1 << 16];
+  for (uint64_t at = 0;;) {
+    size_t got = 0;
+    if (!platform::files::read_at(f.fd(), buf, sizeof buf, at, got)) {
+      error = std::strerror(errno);
+      return false;
+    }
+    if (got == 0) return true;
+    bytes.append(buf, got);
+    at += got;
+  }
+}
+
 }  // namespace
 
 int run(const std::string& path) {
@@ -33,25 +64,11 @@ int run(const std::string& path) {
     return 1;
   }
   const std::string shown = terminal::escape_controls(path);  // for messages
-  std::string bytes;
+  std::string bytes, error;
   bool is_new = false;
-  {
-    std::ifstream f(path, std::ios::binary);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      std::fprintf(stderr, "mirka-edit: %s is a directory\n", shown.c_str());
-      return 1;
-    }
-    if (f) {
-      std::ostringstream s;
-      s << f.rdbuf();
-      bytes = s.str();
-    } else if (errno == ENOENT) {
-      is_new = true;
-    } else {
-      std::fprintf(stderr, "mirka-edit: cannot read %s: %s\n", shown.c_str(), std::strerror(errno));
-      return 1;
-    }
+  if (!read_user_file(path, bytes, is_new, error)) {
+    std::fprintf(stderr, "mirka-edit: cannot edit %s: %s\n", shown.c_str(), error.c_str());
+    return 1;
   }
   const DisplayCodec codec;
   const std::string mirka = find_mirka();

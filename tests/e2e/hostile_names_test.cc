@@ -46,4 +46,22 @@ TEST(HostileNames, FileNameMessagesAndChildOutputAreShownNotObeyed) {
   EXPECT_TRUE(t.wait_gone()) << t.screen();
 }
 
+TEST(HostileNames, AFifoOrADirectoryIsRefusedAtOnce) {
+  ScratchDir dir;
+  ASSERT_EQ(0, mkfifo(dir.file("fifo").c_str(), 0600));
+  ASSERT_EQ(0, mkdir(dir.file("sub").c_str(), 0755));
+  TmuxTerminal t;
+  std::string edit = "'";
+  edit += bin_path("mirka-edit");
+  edit += "'";
+  std::string command = edit;
+  command += " fifo; echo \"fifo $?\"; ";
+  command += edit;
+  command += " sub; echo \"sub $?\"; sleep 10";
+  if (!t.start(dir.path(), command, 80, 10)) GTEST_SKIP() << "tmux cannot start here: " << t.error();
+  ASSERT_TRUE(t.wait_for("sub 1")) << t.screen();
+  EXPECT_NE(std::string::npos, t.screen().find("cannot edit fifo: not a regular file\nfifo 1")) << t.screen();
+  EXPECT_NE(std::string::npos, t.screen().find("cannot edit sub: Is a directory")) << t.screen();
+}
+
 }  // namespace
