@@ -10,6 +10,7 @@
 #include <string>
 
 #include "addin/settings_file.h"
+#include "addin/state/file_reason.h"
 #include "addin/state/run_end.h"
 
 namespace addin {
@@ -122,13 +123,15 @@ std::string_view GetCfg(int i, std::string_view str_cfg) {
 
 int GetPass(Settings& cfg, int Mode) {
   const SettingsFile place = find_settings_file();
-  cfg.fp_cfg = place.place == SettingsPlace::kNone ? nullptr : std::fopen(place.name.c_str(), "rb");
+  // A directory or a FIFO of that name is refused, not read as empty or
+  // waited on.
+  const char* reason = "";
+  cfg.fp_cfg = place.place == SettingsPlace::kNone ? nullptr : open_regular_stream(place.name.c_str(), reason);
   if (!cfg.fp_cfg) {
     // Where it was looked for, or why the one found cannot be read.
-    const std::string why = place.place == SettingsPlace::kNone
-                                ? "none of " + settings_places()
-                                : place.name + ": " + std::strerror(errno);
-    end_run_with_message((std::string(kMsgCantOpen) + " (" + why + ")").c_str());
+    if (place.place == SettingsPlace::kNone)
+      end_run_with_message((std::string(kMsgCantOpen) + " (none of " + settings_places() + ")").c_str());
+    end_run_for_file(kMsgCantOpen, place.name.c_str(), reason);
   }
   std::snprintf(cfg.cfg_name.data(), cfg.cfg_name.size(), "%s", place.name.c_str());
   const CloseAtEnd close{cfg.fp_cfg};

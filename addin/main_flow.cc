@@ -17,6 +17,7 @@
 #include "addin/registration_question.h"
 #include "addin/selection.h"
 #include "addin/state/bounded_text.h"
+#include "addin/state/file_reason.h"
 #include "addin/state/run_end.h"
 #include "platform/dos/console.h"
 
@@ -62,8 +63,9 @@ void read_rules(const Settings& cfg, Rules& rules) {
   name.append(cfg.str_pas.data());
   name.append(cfg.str_syn.data());
   name.append(".syn");
-  rules.fp_s = std::fopen(rules.f_syn.data(), "rb");
-  if (!rules.fp_s) end_run_with_message(kMsgSynCantOpen);
+  const char* reason = "";
+  rules.fp_s = open_regular_stream(rules.f_syn.data(), reason);
+  if (!rules.fp_s) end_run_for_file(kMsgSynCantOpen, rules.f_syn.data(), reason);
   std::fseek(rules.fp_s, 0, SEEK_SET);
   forms::ReadSyn(rules.fp_s, rules);
   std::fclose(rules.fp_s);

@@ -12,6 +12,7 @@
 #include "addin/dict/scanned_slots.h"
 #include "addin/dict/slot_reader.h"
 #include "addin/host/adi.h"
+#include "addin/state/file_reason.h"
 #include "addin/state/run_end.h"
 #include "platform/files/files.h"
 #include "platform/sjis.h"
@@ -19,6 +20,11 @@
 namespace addin::dict {
 
 namespace {
+
+// A damaged index: deleting it brings a fresh build at the next start.
+[[noreturn]] void end_unusual(const Dictionary& dic) {
+  end_run_for_file(msg::kUnusual, dic.f_inx.data(), "delete it to have it rebuilt");
+}
 
 // Reads the line at offset into dic.str_d; its length, 0 when the offset
 // lies outside the dictionary.
@@ -105,7 +111,7 @@ bool lookup_candidate(const Capture& cap, Dictionary& dic) {
       dic.SeekNo = 1;
       n = 0;
     }
-    if (n == hs && dic.SeekNo == 1) end_run_with_message(msg::kUnusual);
+    if (n == hs && dic.SeekNo == 1) end_unusual(dic);
     // Slots of other hashes are passed without reading the dictionary,
     // and those an earlier probe of this run read, without reading them.
     const Segment seg = next_segment(dic.scanned, n, dic.SeekNo == 0 ? M : hs, hs);
@@ -113,10 +119,10 @@ bool lookup_candidate(const Capture& cap, Dictionary& dic) {
       n = seg.end;
       continue;
     }
-    if (!slots.scan(n, seg.end, hs, n, seg.record)) end_run_with_message(msg::kUnusual);
+    if (!slots.scan(n, seg.end, hs, n, seg.record)) end_unusual(dic);
     if (n == seg.end) continue;
     uint32_t lu = 0, offset = 0;
-    if (!slots.get(n, lu, offset)) end_run_with_message(msg::kUnusual);
+    if (!slots.get(n, lu, offset)) end_unusual(dic);
     if (lu == 0 && offset == 0) {
       // A free slot ends the probe. A hash-0 headword on the first line
       // has a slot that reads as free, so that line is compared here.

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -16,7 +17,9 @@
 #include "addin/dict/slot_table.h"
 #include "addin/host/adi.h"
 #include "addin/state/bounded_text.h"
+#include "addin/state/file_reason.h"
 #include "addin/state/run_end.h"
+#include "platform/files/files.h"
 
 namespace addin::dict {
 
@@ -38,7 +41,13 @@ uint32_t count_pass(Dictionary& dic, LineReader& in) {
   MsgBuffer m{};
   uint32_t n = 0;
   uint64_t offset = 0;
-  while (!in.at_end()) {
+  // A read takes at most kMaxLine bytes: a larger file has more lines than
+  // any table takes, known without reading it (a sparse giant).
+  uint64_t size = 0;
+  if (platform::files::size_of(dic.fp_d.fd(), size) && size > uint64_t{kMaxWords - 1} * kMaxLine) return kMaxWords;
+  // Past the largest table the outcome is known: an endless or sparse
+  // file is not read to its end.
+  while (!in.at_end() && n < kMaxWords) {
     in.read(line.data(), offset);
     if (in.failed()) end_dic_read(dic);
     if (n % 1000 == 0) {
@@ -115,7 +124,7 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
 void build_index(Dictionary& dic) {
   dic.fp_x.close();
   IndexTarget target(dic.f_inx.data());
-  if (!target.create()) end_run_with_message(msg::kIndexCantCreate);
+  if (!target.create()) end_run_for_file(msg::kIndexCantCreate, dic.f_inx.data(), std::strerror(errno));
   try {
     makeinx(dic, target);
   } catch (const RunEnd&) {

@@ -12,6 +12,7 @@
 #include "addin/dict/index_place.h"
 #include "addin/dict/makeinx.h"
 #include "addin/dict/messages.h"
+#include "addin/state/file_reason.h"
 #include "addin/state/run_end.h"
 
 namespace addin::dict {
@@ -26,6 +27,12 @@ constexpr int kNext[7] = {2, 3, 4, 0, 6, 7, 0};
   msg::Numbered m{};
   std::snprintf(m.data(), m.size(), format, Dic);
   end_run_with_message(m.data());
+}
+
+[[noreturn]] void end_with_file(int Dic, const char* format, const char* name, const char* reason) {
+  msg::Numbered m{};
+  std::snprintf(m.data(), m.size(), format, Dic);
+  end_run_for_file(m.data(), name, reason);
 }
 
 // prefix + base + ext into name; false when it does not fit.
@@ -86,7 +93,9 @@ void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
   // Read-only: a lookup needs no more, and a dictionary installed for all
   // users can be used. A registration opens it for writing itself.
   dic.fp_d = platform::files::open_existing(dic.f_dic.data(), platform::files::Access::kRead);
-  if (!dic.fp_d.is_open()) end_with_number(dic.Dic, msg::kDicCantOpen);
+  if (!dic.fp_d.is_open()) end_with_file(dic.Dic, msg::kDicCantOpen, dic.f_dic.data(), std::strerror(errno));
+  // A FIFO or a device would hang the build or never end it.
+  if (const char* why = not_regular(dic.fp_d.fd())) end_with_file(dic.Dic, msg::kDicCantOpen, dic.f_dic.data(), why);
   if (!index_path(dic.f_dic.data(), ".idx", dic.f_inx)) {
     dic.f_inx[0] = '\0';
     end_with_number(dic.Dic, msg::kNameTooLong);
@@ -98,8 +107,11 @@ void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
   dic.fp_x = platform::files::open_existing(dic.f_inx.data(), platform::files::Access::kUpdate);
   const int index_errno = errno;
 
+  if (dic.fp_x.is_open()) {
+    if (const char* why = not_regular(dic.fp_x.fd())) end_run_for_file(msg::kIndexCantOpen, dic.f_inx.data(), why);
+  }
   if (!dic.fp_x.is_open()) {
-    if (index_errno != ENOENT) end_run_with_message(msg::kIndexCantOpen);
+    if (index_errno != ENOENT) end_run_for_file(msg::kIndexCantOpen, dic.f_inx.data(), std::strerror(index_errno));
     build_index(dic);  // just built: not checked for age
     return;
   }

@@ -131,9 +131,11 @@ TEST_F(LookupTest, ProbeThroughAFullTableIsDamage) {
   for (uint32_t k = 0; k < 3989; ++k) all.push_back({k, 77, 0});
   by_hand("a x\r\n", hand_index(2, 3989, all));
   EXPECT_EQ("end", look("a"));
-  EXPECT_EQ((std::vector<std::string>{"msg0 Now Researching Index file from Hed !",
-                                      "msg0 Index file is unnusual !"}),
-            msgs());
+  // The message says how to get out of it.
+  ASSERT_EQ(2u, msgs().size());
+  EXPECT_EQ("msg0 Now Researching Index file from Hed !", msgs()[0]);
+  EXPECT_EQ(0u, msgs()[1].rfind("msg0 Index file is unnusual ! (", 0)) << msgs()[1];
+  EXPECT_TRUE(msgs()[1].ends_with("d.idx: delete it to have it rebuilt)")) << msgs()[1];
 }
 
 TEST_F(LookupTest, HashZeroHeadwordsAreFoundAndMissingAtIsAMiss) {

@@ -95,13 +95,15 @@ TEST_F(OpenTest, IndexJustBuiltIsNotCheckedForAge) {
 TEST_F(OpenTest, MissingDictionaryNamesItsNumberAndCreatesNothing) {
   name(3, "none");
   EXPECT_FALSE(open(3));
-  EXPECT_EQ(std::vector<std::string>{"msg0 Dic_3 file can't open !"}, msgs());
+  ASSERT_EQ(1u, msgs().size());
+  EXPECT_EQ(0u, msgs()[0].rfind("msg0 Dic_3 file can't open ! (", 0)) << msgs()[0];
+  EXPECT_TRUE(msgs()[0].ends_with("none.dic: No such file or directory)")) << msgs()[0];
   EXPECT_FALSE(dir.exists("none.idx"));
   // Dic_1 unnamed: the names are the prefix and the extension.
   name(1, "");
   EXPECT_FALSE(open(1));
   EXPECT_EQ(path(".dic"), r.dic.f_dic.data());
-  EXPECT_EQ("msg0 Dic_1 file can't open !", msgs().back());
+  EXPECT_EQ(0u, msgs().back().rfind("msg0 Dic_1 file can't open ! (", 0)) << msgs().back();
 }
 
 // In a directory that takes no new file, and with a cache directory that
@@ -119,7 +121,7 @@ TEST_F(OpenTest, IndexThatCannotBeCreatedEndsTheRunWithAMessage) {
     if (access(path("d.dic").c_str(), R_OK | W_OK) != 0) _exit(77);  // no way in as nobody
     setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
     const bool opened = open();
-    _exit(!opened && msgs() == std::vector<std::string>{"msg0 Index file can't create !"} ? 0 : 1);
+    _exit(!opened && msgs().size() == 1 && msgs()[0].rfind("msg0 Index file can't create ! (", 0) == 0 ? 0 : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);

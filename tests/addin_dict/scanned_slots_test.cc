@@ -175,7 +175,10 @@ TEST_F(ScannedSlotsTest, WrappedClusterAnswersAsAFreshProbe) {
   ASSERT_EQ(0, truncate(path("d.idx").c_str(), static_cast<off_t>(addin::dict::slot_offset(3984))));
   const std::string past_cut = word_in(3984, 3989, {hash_of(back, kSmall)});
   ASSERT_FALSE(past_cut.empty());
-  EXPECT_EQ((Answer{"end", {"msg0 Index file is unnusual !"}}), now(past_cut));
+  const Answer cut = now(past_cut);
+  EXPECT_EQ("end", cut.result);
+  ASSERT_EQ(1u, cut.notices.size());
+  EXPECT_EQ(0u, cut.notices[0].rfind("msg0 Index file is unnusual ! (", 0)) << cut;
 }
 
 // A slot filled after the run read the cluster (another run registered a

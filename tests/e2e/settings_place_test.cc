@@ -128,9 +128,10 @@ TEST(SettingsPlace, DefaultUserConfigIsUnderHomeAndAMissingVariableFileIsNamed) 
   EXPECT_TRUE(p.run({"HOME=" + p.home}).logged("msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, ~/.config/mirka/MIRKA.CFG)"));
 
   const Outcome o = p.run({"HOME=" + p.home, "MIRKA_CFG=" + p.root.file("missing.cfg")});
-  EXPECT_TRUE(o.logged("msg0 MIRKA.CFG can't open ! (" + p.root.file("missing.cfg") +
-                       ": No such file or directory)"))
-      << o.log;
+  // A long name loses its leading directories, so the message fits the
+  // message line.
+  EXPECT_NE(std::string::npos, o.log.find("missing.cfg: No such file or directory)\n")) << o.log;
+  EXPECT_NE(std::string::npos, o.log.find("msg0 MIRKA.CFG can't open ! (")) << o.log;
   EXPECT_EQ("run\r\n", o.text);
 }
 
