@@ -146,13 +146,42 @@ with the byte after it, as one character; alone it is a stand-in."
             (setq i (1+ i)))))))
     (list (nreverse toks) (nreverse texts) standins)))
 
+(defvar mirka--char-cache (make-hash-table :test #'eq)
+  "Characters already converted by `mirka--char-sjis', to their bytes.")
+
+(defun mirka--char-bytes (ch)
+  "The Shift-JIS bytes `mirka--char-sjis' gives character CH, remembered."
+  (if (< ch #x80)
+      (char-to-string ch)
+    (or (gethash ch mirka--char-cache)
+        (puthash ch (car (mirka--char-sjis ch)) mirka--char-cache))))
+
 (defun mirka--line-sjis (line)
   "LINE in Shift-JIS, unibyte.
-A line that converts and reads back unchanged goes in one piece."
+A line that converts and reads back unchanged goes in one piece; one
+with raw bytes goes as `mirka--line-units' takes it apart."
   (let ((b (encode-coding-string line mirka--coding)))
-    (if (equal (decode-coding-string b mirka--coding) line)
-        b
-      (apply #'concat (unibyte-string) (car (mirka--line-units line))))))
+    (cond
+     ((equal (decode-coding-string b mirka--coding) line) b)
+     ((string-match-p "[\200-\377]" line)
+      (apply #'concat (unibyte-string) (car (mirka--line-units line))))
+     (t
+      ;; The ASCII runs as they are, each other character on its own.
+      (let ((pos 0) (parts nil))
+        (while (string-match "[^\001-\177]" line pos)
+          (push (string-to-unibyte (substring line pos (match-beginning 0))) parts)
+          (push (mirka--char-bytes (aref line (match-beginning 0))) parts)
+          (setq pos (match-end 0)))
+        (push (string-to-unibyte (substring line pos)) parts)
+        (apply #'concat (unibyte-string) (nreverse parts)))))))
+
+(defun mirka--text-sjis (lines)
+  "LINES in Shift-JIS: in one piece when the whole text converts back."
+  (let* ((whole (mapconcat #'identity lines "\n"))
+         (b (encode-coding-string whole mirka--coding)))
+    (if (equal (decode-coding-string b mirka--coding) whole)
+        (split-string b "\n")
+      (mapcar #'mirka--line-sjis lines))))
 
 ;;;; Shift-JIS to buffer text
 
@@ -352,7 +381,7 @@ PROGRAM is the mirka program.  Returns the run's state."
          (lines (mirka--buffer-lines))
          ;; A buffer ending in a newline splits into one empty line more.
          (lines (if (and (cdr lines) (equal (car (last lines)) "")) (butlast lines) lines))
-         (sent (mapcar #'mirka--line-sjis lines))
+         (sent (mirka--text-sjis lines))
          (lnum (line-number-at-pos))
          (cur (mirka--line-units (buffer-substring-no-properties (line-beginning-position) (line-end-position))))
          (before (- (point) (line-beginning-position)))
@@ -496,7 +525,8 @@ WINDOW-CONFIG is the window configuration before mirka's terminal."
             (set-window-configuration window-config))
           (cond
            ((not (eq status 0))
-            (message "mirka failed (exit status %s)%s" status
+            (message "mirka failed (%s)%s"
+                     (if (integerp status) (format "exit status %d" status) "stopped by a signal")
                      (if (> (length err) 0) (concat ": " err) "")))
            ((not (buffer-live-p buffer))
             (message "mirka: the buffer is gone; nothing applied"))
@@ -537,7 +567,7 @@ ask for; what it writes comes into this buffer as one undo step."
        proc
        (lambda (p _event)
          (when (memq (process-status p) '(exit signal))
-           (let ((status (if (eq (process-status p) 'exit) (process-exit-status p) "signal")))
+           (let ((status (if (eq (process-status p) 'exit) (process-exit-status p) 'signal)))
              (when (buffer-live-p (process-buffer p))
                (let ((kill-buffer-query-functions nil))
                  (kill-buffer (process-buffer p))))

@@ -133,6 +133,11 @@ TEST_P(VimLike, ShiftJisFileWithTheInTextListRoundTrips) {
   term.type(":e! ++enc=cp932\r");
   ASSERT_TRUE(term.wait_for("═══")) << term.screen();
   EXPECT_EQ(expected, ex_file("w! again.txt", "again.txt"));
+  // Opened afresh, where 'fileencodings' falls back to latin1 for it.
+  term.type(":e again.txt\r");
+  ASSERT_TRUE(term.wait_for("═══")) << term.screen();
+  EXPECT_EQ("cp932\n", ex_file("call writefile([&fileencoding], 'fenc')", "fenc"));
+  EXPECT_EQ(expected, ex_file("w! third.txt", "third.txt"));
   quit();
 }
 
@@ -295,6 +300,29 @@ const FakeCase kFakeCases[] = {
      "sed -i 's/ab \\(.\\) cd/AXB \\1 CYD/; /^mid/d' \"$ADI_SESSION/text\"", "\x7f ab \x7f cd \x7f\r\nmid\r\nlast \x7f\r\n",
      "1 1\n", "é AXB é CYD é\nlast é\n", "é AXB é CYD é\nlast é\n"},
 };
+
+// The default key is made only where the user has mapped neither it nor
+// the plugin's mapping.
+TEST(VimMapping, DefaultKeyOnlyWhereTheUserMappedNothing) {
+  ScratchDir dir;
+  struct Case {
+    const char* user;      // the user's mapping, before the plugin loads
+    const char* expected;  // what <Leader>t then does
+  } cases[] = {
+      {"", "<Plug>(mirka-translate)"},
+      {"nmap <Leader>m <Plug>(mirka-translate)", ""},
+      {"nnoremap <Leader>t :echo 'mine'<CR>", ":echo 'mine'<CR>"},
+      {"let g:mirka_map = ''", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.user);
+    dir.write("run.vim", std::string("set nocompatible\nset rtp^=" MIRKA_SOURCE_DIR "/editors/vim\n") + c.user +
+                             "\nruntime plugin/mirka.vim\n"
+                             "call writefile([maparg('<Leader>t', 'n')], 'map')\nqa!\n");
+    ASSERT_EQ(0, testing_support::run_in(dir.path(), "vim -N -u NONE -i NONE -n -es -S run.vim </dev/null"));
+    EXPECT_EQ(std::string(c.expected) + "\n", dir.read("map"));
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, VimFake, ::testing::ValuesIn(kFakeCases),
                          [](const ::testing::TestParamInfo<FakeCase>& info) { return info.param.name; });

@@ -80,6 +80,21 @@ function! s:char_to_sjis(ch, for_file) abort
   return [strdisplaywidth(a:ch) >= 2 ? s:standin . s:standin : s:standin, 1]
 endfunction
 
+" s:char_to_sjis, remembered: most characters come again and again.
+let s:cache = {}
+let s:cache_encoding = ''
+function! s:char_sjis(ch, for_file) abort
+  if s:cache_encoding !=# &encoding
+    let s:cache = {}
+    let s:cache_encoding = &encoding
+  endif
+  let key = a:for_file . a:ch
+  if !has_key(s:cache, key)
+    let s:cache[key] = s:char_to_sjis(a:ch, a:for_file)
+  endif
+  return s:cache[key]
+endfunction
+
 " A buffer line as Shift-JIS characters: {'toks': each character, 'units':
 " the buffer text of each, 'standins': how many buffer characters went as
 " stand-ins}. A wide stand-in is two tokens, the second with no text.
@@ -92,7 +107,7 @@ function! mirka#line_units(line, for_file) abort
   let toks = []
   let standins = 0
   for ch in chars
-    let [b, stand] = s:char_to_sjis(ch, a:for_file)
+    let [b, stand] = s:char_sjis(ch, a:for_file)
     if stand && len(b) == 2
       call extend(toks, [s:standin, s:standin])
       call extend(units, [ch, ''])
@@ -106,12 +121,13 @@ function! mirka#line_units(line, for_file) abort
 endfunction
 
 " Buffer lines in Shift-JIS. Lines that convert and read back unchanged go
-" through iconv in blocks; only the others are taken character by character.
+" through iconv in blocks, the others as below.
 function! mirka#to_sjis_lines(lines, for_file) abort
   if s:native()
     return copy(a:lines)
   endif
   let out = []
+  let failed = []
   let i = 0
   let n = len(a:lines)
   while i < n
@@ -135,13 +151,37 @@ function! mirka#to_sjis_lines(lines, for_file) abort
         if line ==# '' || (s !=# '' && iconv(s, 'cp932', &encoding) ==# line)
           call add(out, s)
         else
-          call add(out, join(mirka#line_units(line, a:for_file).toks, ''))
+          call add(failed, len(out))
+          call add(out, line)
         endif
       endfor
     endif
     let i += 256
   endwhile
+  call s:convert_failed(out, failed, a:for_file)
   return out
+endfunction
+
+" Converts the lines out[k] for k in failed in place. The ASCII runs stay,
+" and each other character is replaced by its Shift-JIS through a regular
+" expression, which walks a line far faster than a loop; the distinct
+" characters are converted once. A character with composing characters is
+" one character to the buffer, so a line holding one goes character by
+" character.
+function! s:convert_failed(out, failed, for_file) abort
+  let plain = filter(copy(a:failed), 'strchars(a:out[v:val]) == strchars(a:out[v:val], 1)')
+  let others = join(map(copy(plain), 'substitute(a:out[v:val], "[\\x01-\\x7f]\\+", "", "g")'), '')
+  let table = {}
+  for ch in uniq(sort(split(others, '\zs')))
+    let table[ch] = s:char_sjis(ch, a:for_file)[0]
+  endfor
+  for k in a:failed
+    if strchars(a:out[k]) == strchars(a:out[k], 1)
+      let a:out[k] = substitute(a:out[k], '[^\x01-\x7f]', '\=table[submatch(0)]', 'g')
+    else
+      let a:out[k] = join(mirka#line_units(a:out[k], a:for_file).toks, '')
+    endif
+  endfor
 endfunction
 
 " --- Shift-JIS to buffer text -------------------------------------------
@@ -378,6 +418,10 @@ endfunction
 " Writes the editor session for the current buffer and cursor; the run's
 " state, or {} after a message when mirka cannot be started.
 function! mirka#prepare() abort
+  if !&modifiable
+    call mirka#error('mirka: this buffer cannot be changed (''modifiable'' is off)')
+    return {}
+  endif
   let prog = mirka#program()
   if !executable(prog)
     call mirka#error('mirka: cannot run ' . prog . ': no such program')
