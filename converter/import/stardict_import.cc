@@ -1,4 +1,4 @@
-// StarDict dictionaries. NAME.ifo: "StarDict's dictionary information", then
+// StarDict dictionaries. NAME.ifo: "StarDict's dict ifo file", then
 // key=value lines (wordcount, idxoffsetbits 32 or 64, sametypesequence ...).
 // NAME.idx: entries of a NUL-terminated UTF-8 headword, a big-endian offset
 // (4 bytes, or 8 with idxoffsetbits=64) and a 4-byte size into NAME.dict
@@ -28,10 +28,10 @@ struct Ifo {
 };
 
 bool parse_ifo(std::string_view ifo, Ifo& out, std::string& error) {
-  static constexpr std::string_view kMagic = "StarDict's dictionary information";
+  static constexpr std::string_view kMagic = "StarDict's dict ifo file";
   if (ifo.substr(0, 3) == "\xEF\xBB\xBF") ifo.remove_prefix(3);
   if (ifo.substr(0, kMagic.size()) != kMagic) {
-    error = "is not a StarDict .ifo file (its first line is not \"StarDict's dictionary information\")";
+    error = "is not a StarDict .ifo file (its first line is not \"StarDict's dict ifo file\")";
     return false;
   }
   while (!ifo.empty()) {

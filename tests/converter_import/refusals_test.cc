@@ -107,7 +107,7 @@ TEST(ImportHostile, InputsCutAtEveryLengthGiveNoCrash) {
   for (std::size_t n = 0; n <= dict.size(); ++n) importer::parse_dictd(run, index, dict.substr(0, n));
 
   for (int width : {4, 8}) {
-    const std::string ifo = std::string("StarDict's dictionary information\nwordcount=2\n") +
+    const std::string ifo = std::string("StarDict's dict ifo file\nwordcount=2\n") +
                             (width == 8 ? "idxoffsetbits=64\n" : "");
     const std::string data = std::string("m犬") + '\0' + "h<b>猫</b>" + '\0' + "W" + be(3, 4) + "abc";
     const std::string idx = std::string("dog") + '\0' + be(0, width) + be(data.size(), 4) + "cat" + '\0' +
@@ -130,7 +130,7 @@ TEST(ImportHostile, HugeCountsAndOffsetsPastTheEndAreReported) {
   ScratchDir d;
   // A .ifo that promises four billion words, an entry whose offset lies past
   // the end of the .dict, one whose size runs past it, and one cut short.
-  d.write("s.ifo", "StarDict's dictionary information\nwordcount=4294967295\nidxfilesize=99999999999\n"
+  d.write("s.ifo", "StarDict's dict ifo file\nwordcount=4294967295\nidxfilesize=99999999999\n"
                    "sametypesequence=m\nidxoffsetbits=64\n");
   d.write("s.dict", "犬");
   d.write("s.idx", std::string("dog") + '\0' + be(0, 8) + be(3, 4) + "far" + '\0' + be(0xFFFFFFFFFFFFFF00u, 8) +
@@ -142,7 +142,7 @@ TEST(ImportHostile, HugeCountsAndOffsetsPastTheEndAreReported) {
   EXPECT_THAT(r.err, HasSubstr("s.idx: entry 2: far"));
   EXPECT_THAT(r.err, HasSubstr("s.idx: entry 4 (the .idx file ends inside it): cut"));
 
-  d.write("s.ifo", "StarDict's dictionary information\nidxoffsetbits=16\n");
+  d.write("s.ifo", "StarDict's dict ifo file\nidxoffsetbits=16\n");
   r = run_import(d, {"s.ifo"});
   EXPECT_EQ(1, r.status);
   EXPECT_THAT(r.err, HasSubstr("idxoffsetbits=16, not 32 or 64"));
