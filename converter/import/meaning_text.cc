@@ -89,7 +89,16 @@ void split_meaning(std::string_view text, MeaningForm form, std::vector<std::str
   std::string cur, ent;
   const bool markup = form != MeaningForm::kPlain;
   std::size_t i = 0;
+  // Bytes that need a look: the item ends, escapes, markup.
+  const char* stops = form == MeaningForm::kPlain ? "\n,;" : form == MeaningForm::kHtml ? "\n,;<&" : "\n,;<&\\";
+  std::array<bool, 256> stop{};
+  for (const char* p = stops; *p; ++p) stop[static_cast<unsigned char>(*p)] = true;
   while (i < text.size()) {
+    std::size_t j = i;
+    while (j < text.size() && !stop[static_cast<unsigned char>(text[j])]) ++j;
+    cur.append(text.data() + i, j - i);
+    i = j;
+    if (i == text.size()) break;
     const char c = text[i];
     if (c == '\n' || c == ',' || c == ';') {
       end_item(cur, items);

@@ -33,32 +33,60 @@ std::string join_words(std::string_view s) {
   return out;
 }
 
-// An item as the add-in can show it: no control bytes, and the add-in's own
-// marks (',' between items, ';' before a comment, '|' between dictionaries)
-// in their full-width forms; blanks trimmed and runs of them made one.
-std::string clean_item(std::string_view s) {
-  std::string out;
+// An item in Shift-JIS as the add-in can show it, appended to out: no
+// control bytes, and the add-in's own marks (',' between items, ';' before a
+// comment, '|' between dictionaries) in their full-width forms; blanks
+// trimmed and runs of them made one. Returns the characters without a
+// Shift-JIS form, written as "?".
+std::size_t clean_item(std::string_view s, std::string& out) {
+  static const std::uint16_t kComma = sjis_code(0xFF0C), kSemicolon = sjis_code(0xFF1B),
+                             kBar = sjis_code(0xFF5C);
+  const std::size_t start = out.size();
+  std::size_t bad = 0;
   bool gap = false;
   std::size_t i = 0;
-  while (i < s.size()) {
-    char32_t cp;
-    const std::size_t n = next_char(s, i, cp);
-    i += n;
-    if (cp < 0x20 || cp == 0x7F || is_blank(cp) || (cp >= 0x80 && cp < 0xA0)) {
-      gap = !out.empty();
-      continue;
-    }
-    if (out.empty() && cp == '/') continue;  // would be read as a separator before the meaning
+  auto put = [&](std::uint16_t code) {
     if (gap) out += ' ';
     gap = false;
-    switch (cp) {
-      case ',': append_utf8(out, 0xFF0C); break;
-      case ';': append_utf8(out, 0xFF1B); break;
-      case '|': append_utf8(out, 0xFF5C); break;
-      default: out.append(s.data() + i - n, n);
+    if (code >= 0x100) out += static_cast<char>(code >> 8);
+    out += static_cast<char>(code & 0xFF);
+  };
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      if (c <= 0x20 || c == 0x7F) {
+        gap = out.size() > start;
+      } else if (c == '/' && out.size() == start) {
+        // would be read as a separator before the meaning
+      } else if (c == ',') {
+        put(kComma);
+      } else if (c == ';') {
+        put(kSemicolon);
+      } else if (c == '|') {
+        put(kBar);
+      } else {
+        if (gap) out += ' ';
+        gap = false;
+        out += static_cast<char>(c);
+      }
+      continue;
+    }
+    char32_t cp;
+    i += next_char(s, i, cp);
+    if (is_blank(cp) || cp < 0xA0) {
+      gap = out.size() > start;
+      continue;
+    }
+    const std::uint16_t code = sjis_code(cp);
+    if (code == 0) {
+      ++bad;
+      put('?');
+    } else {
+      put(code);
     }
   }
-  return out;
+  return bad;
 }
 
 std::uint32_t hash_bytes(std::string_view s) {
@@ -111,14 +139,12 @@ std::uint32_t add_block(ImportRun& run, const std::vector<std::string>& items, c
                         Where where) {
   MergedDictionary& d = run.dict;
   const auto start = static_cast<std::uint32_t>(d.blocks.size());
-  std::string sj;
+  static std::string sj;
   std::size_t kept = 0;
   for (const std::string& item : items) {
-    const std::string clean = clean_item(item);
-    if (clean.empty()) continue;
     sj.clear();
-    std::size_t bad = 0;
-    utf8_to_sjis(clean, sj, &bad);
+    const std::size_t bad = clean_item(item, sj);
+    if (sj.empty()) continue;
     if (bad) run.report.note(Note::kReplaced, where, first_head, bad);
     if (sj.size() > kMaxItem) {
       sj.resize(sjis::fit_chars(sj.data(), sj.size(), kMaxItem));
@@ -145,12 +171,14 @@ void add_head(ImportRun& run, std::string_view raw, std::uint32_t block, unsigne
     rep.note(Note::kEmptyHeadword, where, raw);
     return;
   }
-  if (!sjis_holds(joined)) {
+  static std::string sj;
+  sj.clear();
+  std::size_t bad = 0;
+  utf8_to_sjis(joined, sj, &bad);
+  if (bad) {
     rep.note(Note::kNotShiftJis, where, joined);
     return;
   }
-  std::string sj;
-  utf8_to_sjis(joined, sj, nullptr);
   if (sj.size() > kMaxHeadword) {
     rep.note(Note::kTooLong, where, joined);
     return;

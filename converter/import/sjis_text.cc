@@ -117,16 +117,17 @@ std::size_t valid_utf8_prefix(std::string_view s, bool cut_ok) {
   return i;
 }
 
+std::uint16_t sjis_code(char32_t cp) { return cp < 0x10000 ? table().code[cp] : 0; }
+
 void utf8_to_sjis(std::string_view utf8, std::string& out, std::size_t* bad) {
   const SjisTable& t = table();
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
+    std::size_t j = i;
+    while (j < utf8.size() && static_cast<unsigned char>(utf8[j]) < 0x80) ++j;
+    out.append(utf8.data() + i, j - i);
+    i = j;
+    if (i == utf8.size()) break;
     char32_t cp;
     i += next_char(utf8, i, cp);
     const std::uint16_t code = cp < 0x10000 ? t.code[cp] : 0;
@@ -140,17 +141,6 @@ void utf8_to_sjis(std::string_view utf8, std::string& out, std::size_t* bad) {
       out += static_cast<char>(code & 0xFF);
     }
   }
-}
-
-bool sjis_holds(std::string_view utf8) {
-  const SjisTable& t = table();
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t cp;
-    i += next_char(utf8, i, cp);
-    if (cp >= 0x80 && (cp >= 0x10000 || t.code[cp] == 0)) return false;
-  }
-  return true;
 }
 
 std::string sjis_to_utf8(std::string_view sjis_text) {

@@ -2,6 +2,7 @@
 // table that glibc's iconv fills once, EUC-JP to UTF-8, and UTF-8 checks.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,8 @@ namespace importer {
 // hold (or a byte that is no UTF-8) becomes "?" and is counted in *bad.
 void utf8_to_sjis(std::string_view utf8, std::string& out, std::size_t* bad);
 
-// True when every character of utf8 is valid UTF-8 and has a CP932 form.
-bool sjis_holds(std::string_view utf8);
+// CP932 code of a code point: 0 none, else one byte or two (lead byte high).
+std::uint16_t sjis_code(char32_t cp);
 
 // Appends the UTF-8 form of an EUC-JP text (the Microsoft reading, so that
 // the wave dash and the minus sign keep a Shift-JIS form); a byte that is no
