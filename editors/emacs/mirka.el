@@ -376,7 +376,14 @@ as they were.  For files opened later, add this to `find-file-hook'."
 
 (defun mirka--prepare (program)
   "Write the editor session for the current buffer and point.
-PROGRAM is the mirka program.  Returns the run's state."
+The whole buffer goes, narrowed or not.  PROGRAM is the mirka program.
+Returns the run's state."
+  (save-restriction
+    (widen)
+    (mirka--prepare-widened program)))
+
+(defun mirka--prepare-widened (program)
+  "`mirka--prepare' for PROGRAM, the buffer widened."
   (let* ((dir (make-temp-file "mirka" t))
          (lines (mirka--buffer-lines))
          ;; A buffer ending in a newline splits into one empty line more.

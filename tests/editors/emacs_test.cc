@@ -156,14 +156,20 @@ TEST_F(Emacs, MenuAndMessageLineChoicesUndoInOneStep) {
   term.keys({"C-_"});
   EXPECT_EQ(text, eval_file("(write-region nil nil \"undone.txt\")", "undone.txt"));
 
+  // Narrowed to the second line: the whole buffer still goes to mirka.
   write_settings(dir, "Select=3\r\n");
+  dir.write("text2.txt", "zebra\nan apple pie\n");
+  term.keys({"C-x", "C-f"});
+  term.type("text2.txt\r");
+  ASSERT_TRUE(term.wait_for("text2.txt")) << term.screen();
+  eval("(progn (goto-char (point-min)) (forward-line 1) (narrow-to-region (point) (line-end-position)))");
   translate("apple");
   ASSERT_TRUE(term.wait_for("apple /// (1/2) M1")) << term.screen();
   term.type("x");  // any other key: the next word
   ASSERT_TRUE(term.wait_for("apple /// (2/2) M2")) << term.screen();
   term.keys({"Enter"});
   ASSERT_TRUE(term.wait_for("an apple( M2 ) pie")) << term.screen();
-  EXPECT_EQ("an apple( M2 ) pie\nzebra\n", eval_file("(write-region nil nil \"line.txt\")", "line.txt"));
+  EXPECT_EQ("zebra\nan apple( M2 ) pie\n", eval_file("(progn (widen) (write-region nil nil \"line.txt\"))", "line.txt"));
   quit();
 }
 
