@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/files.h"
+
 namespace mirka_edit {
 namespace {
 
@@ -49,14 +51,11 @@ bool final_target(std::string path, std::string& target) {
   return false;
 }
 
-int write_all(int fd, std::string_view bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
+// 0, or the error of a write that stopped short.
+int write_whole(int fd, std::string_view bytes) {
+  errno = 0;
+  if (platform::files::write_at(fd, bytes.data(), bytes.size(), 0)) return 0;
+  return errno != 0 ? errno : ENOSPC;
 }
 
 // Beside the target under a temporary name, then renamed over it. Returns
@@ -78,8 +77,8 @@ int save_atomically(const std::string& target, std::string_view bytes, bool& dir
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
   }
-  int err = write_all(fd, bytes);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  int err = write_whole(fd, bytes);
+  if (err == 0 && !platform::files::sync(fd)) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) ::unlink(tmp.c_str());
@@ -89,9 +88,9 @@ int save_atomically(const std::string& target, std::string_view bytes, bool& dir
 int save_in_place(const std::string& target, std::string_view bytes) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return errno;
-  int err = write_all(fd, bytes);
-  if (err == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  int err = write_whole(fd, bytes);
+  if (err == 0 && !platform::files::truncate(fd, bytes.size())) err = errno;
+  if (err == 0 && !platform::files::sync(fd)) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   return err;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/editor/edit_buffer.h"
+#include "platform/files/files.h"
 
 namespace platform::editor {
 
@@ -40,6 +41,13 @@ Read read_whole(const std::string& path, std::string& out, std::string& problem)
   }
   ::close(fd);
   return Read::kOk;
+}
+
+// 0, or the error of a write that stopped short.
+int write_whole(int fd, std::string_view bytes) {
+  errno = 0;
+  if (platform::files::write_at(fd, bytes.data(), bytes.size(), 0)) return 0;
+  return errno != 0 ? errno : ENOSPC;
 }
 
 // Digits into a number that stops growing at a very large value.
@@ -139,17 +147,7 @@ bool replace_file(const std::string& dir, const std::string& name, std::string_v
   struct stat st;
   if (::stat(final_path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
   else ::fchmod(fd, 0644);
-  size_t done = 0;
-  int err = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
+  int err = write_whole(fd, bytes);
   // No fsync: the session is the editor's channel, not the user's store.
   // The rename already keeps a crash of this run from leaving a torn file.
   if (::close(fd) != 0 && err == 0) err = errno;
@@ -169,16 +167,10 @@ bool write_new_file(const std::string& dir, const char* name, std::string_view b
                     std::string& problem) {
   const std::string path = dir + "/" + name;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  int err = fd < 0 ? errno : 0;
-  for (size_t done = 0; err == 0 && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) err = n < 0 ? errno : ENOSPC;
-    else done += static_cast<size_t>(n);
-  }
-  if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) problem = "cannot write " + path + ": " + std::strerror(err);
-  return err == 0;
+  const int err = fd < 0 ? errno : write_whole(fd, bytes);
+  const int close_err = fd >= 0 && ::close(fd) != 0 ? errno : 0;
+  if (err != 0 || close_err != 0) problem = "cannot write " + path + ": " + std::strerror(err != 0 ? err : close_err);
+  return err == 0 && close_err == 0;
 }
 
 }  // namespace
