@@ -557,6 +557,8 @@ ask for; what it writes comes into this buffer as one undo step."
   (let ((program (executable-find mirka-program)))
     (unless program
       (user-error "mirka: cannot run %s: no such program" mirka-program))
+    (when (get-buffer-process (get-buffer "*mirka*"))
+      (user-error "mirka: already running, in the buffer *mirka*"))
     (let* ((run (mirka--prepare program))
            (dir (plist-get run :dir))
            (config (current-window-configuration))
