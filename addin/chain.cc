@@ -17,6 +17,7 @@ bool walk_chain(Run& r, const FindInOpen& find) {
     dic.SeekNo = 0;
     dict::open_dictionary(r.cfg, r.cap, dic);
     const bool found = find(r);
+    if (found && r.on_hit) r.on_hit(r, r.on_hit_context);
     if (found) forms::assemble_meaning(r.cfg, r.rules, dic, r.out);
     int next = 0;
     const bool more = dict::successor(r.cfg, dic.Dic, next);

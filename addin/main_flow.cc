@@ -25,10 +25,10 @@ namespace addin {
 
 namespace {
 
-// "Elis Adi ではありません。", a backspace and two line ends.
+// "Elis Adi ではありません。" and a line end; the program's usage follows.
 constexpr char kNoEditor[] =
     "Elis Adi \x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42"
-    "\x08\n\n";
+    "\n";
 // " MIRKA （単語翻訳エリスアドイン）" and our notice.
 constexpr char kBanner[] =
     " MIRKA \x81\x69\x92\x50\x8c\xea\x96\x7c\x96\xf3\x83\x47\x83\x8a\x83\x58\x83\x41\x83\x68"
@@ -46,7 +46,8 @@ void clear_tables(Rules& rules, Output& out) {
   out.str_disp[0] = '\0';
 }
 
-// Part split per English dictionary; Select '2' or '3' drops comments.
+}  // namespace
+
 void derive_settings(Settings& cfg) {
   for (size_t k = 0; k < cfg.StrPart.size(); ++k) {
     cfg.StrPart[k][0] = k < std::strlen(cfg.str_part.data()) ? cfg.str_part[k] : '\0';
@@ -72,19 +73,23 @@ void read_rules(const Settings& cfg, Rules& rules) {
   rules.fp_s = nullptr;
 }
 
-// The word through its chain, with the runs and phrases from the cursor
-// under Longest. Returns when there is something to write; a word found
-// nowhere goes to the registration question, which ends the run.
-void search_chain(Run& r) {
+bool search_word(Run& r) {
   const bool longest = r.cfg.str_lng[0] == '1';
   const bool japanese = r.cap.CharAtr == 2;
-  if (longest && !japanese && find_phrase(r)) return;
+  if (longest && !japanese && find_phrase(r)) return true;
   const FindInOpen as_captured = [](Run& run) {
     return forms::find_in_dictionary(run.cap, run.rules, run.dic, dict::lookup_candidate);
   };
-  if (walk_chain(r, as_captured)) return;
-  if (longest && japanese && find_longest_run(r)) return;
-  ask_registration(r.cap, r.dic);
+  if (walk_chain(r, as_captured)) return true;
+  return longest && japanese && find_longest_run(r);
+}
+
+namespace {
+
+// Returns when there is something to write; a word found nowhere goes to
+// the registration question, which ends the run.
+void search_chain(Run& r) {
+  if (!search_word(r)) ask_registration(r.cap, r.dic);
 }
 
 [[noreturn]] void write_output(const Settings& cfg, Capture& cap, Output& out) {

@@ -9,4 +9,16 @@ namespace addin {
 // its message and returns.
 void run_addin(Run& r);
 
+// The steps a lookup without an editor shares with a run.
+
+// Part split per English dictionary; Select '2' or '3' drops comments.
+void derive_settings(Settings& cfg);
+// Reads the rules file named by the settings into rules; ends the run
+// when it cannot be opened.
+void read_rules(const Settings& cfg, Rules& rules);
+// The captured word through its chain, with the runs and phrases from the
+// cursor under Longest; true when meanings were assembled into
+// r.out.str_disp. Asks nothing; the last dictionary searched may be open.
+bool search_word(Run& r);
+
 }  // namespace addin

@@ -18,20 +18,17 @@ constexpr int kMaxItems = 40;
 constexpr char kMsgTooManyItems[] = "To Many Tword !  Express only No.1\x81\x60No.40";
 constexpr char kDictSeparator[] = " || ";
 
-using Note = std::array<char, 12>;  // "_" and a 9-byte rule note
-
 const SynInfo* rule_at(const Rules& rules, int index) {
   if (index < 0 || index >= kSynRecords) return nullptr;
   return &rules.SYNINFO[static_cast<size_t>(index)];
 }
 
-struct Notes {
-  Note prefix{};  // "(un)_"
-  Note suffix{};  // "_(3sg)"
-};
+bool first_of_group(int dic) { return dic == 1 || dic == 5; }
 
-Notes notes_of(const Rules& rules) {
-  Notes n;
+}  // namespace
+
+RuleNotes rule_notes(const Rules& rules) {
+  RuleNotes n;
   if (rules.OrgAtr == 0) return n;
   const SynInfo* last = rule_at(rules, rules.Sufno - 1);
   if (last && is_prefix_rule(*last)) {
@@ -51,10 +48,6 @@ Notes notes_of(const Rules& rules) {
   return n;
 }
 
-bool first_of_group(int dic) { return dic == 1 || dic == 5; }
-
-}  // namespace
-
 void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary& dic, Output& out) {
   const char* m = dic.str_m.data();
   const size_t len = strnlen(m, dic.str_m.size());
@@ -69,7 +62,7 @@ void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary&
     }
   }
 
-  const Notes notes = notes_of(rules);
+  const RuleNotes notes = rule_notes(rules);
   out.str_j[0] = '\0';
   AppendUntilFull j(out.str_j);
   Word item{};

@@ -17,6 +17,11 @@ struct Run {
   Rules rules;
   Dictionary dic;
   Output out;
+  // Told of every hit before its meanings are assembled, with the form
+  // found, its part code, its meaning and the rule state in place (mirka
+  // lookup lists them); none in the editor.
+  void (*on_hit)(const Run& r, void* context) = nullptr;
+  void* on_hit_context = nullptr;
 };
 
 // Closes the dictionary stream, then the index stream, then anything else

@@ -48,7 +48,7 @@ bool has_line(const SessionResult& r, const std::string& line) {
   return false;
 }
 
-TEST(Flow, OutsideTheEditorPrintsItsMessageOnly) {
+TEST(Flow, OutsideTheEditorPrintsItsMessageAndAShortUsage) {
   ScratchDir dir;
   dir.write("MIRKA.CFG", "Dic_1=en\r\nSyn=en\r\n");
   dir.write("en.dic", "run v x\r\n");
@@ -59,7 +59,13 @@ TEST(Flow, OutsideTheEditorPrintsItsMessageOnly) {
   const SessionResult r = run_outside(dir.path());
   if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Elis Adi ではありません。\b\n\n");
+  // The message as it was, without its stray backspace, then what an
+  // editor session is and where to read on.
+  EXPECT_EQ(r.out.rfind("Elis Adi ではありません。\nmirka is started by an editor with an editor session", 0), 0u)
+      << r.out;
+  EXPECT_NE(r.out.find("ADI_SESSION"), std::string::npos);
+  EXPECT_NE(r.out.find("mirka --help"), std::string::npos);
+  EXPECT_EQ(r.out.find('\b'), std::string::npos);
   EXPECT_FALSE(dir.exists("en.idx"));  // nothing was opened
 }
 

@@ -66,6 +66,34 @@ mirka_session)
   [ -f "$work/english.idx" ] || fail "no index built beside the dictionary"
   ;;
 
+mirka_shared_samples)
+  # The installed samples used in place from another directory, through
+  # $MIRKA_CFG, by a user who cannot write them: the index goes to the
+  # user's cache, nothing is written beside the samples.
+  as_user=()
+  if [ "$(id -u)" = 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
+  share=$work/share
+  cp -r "$prefix/share/mirka" "$share"
+  chmod -R a+rX,a-w "$share"
+  chmod 0777 "$work" "$HOME"
+  mkdir -p "$work/s" "$work/cwd"
+  chmod 0777 "$work/s" "$work/cwd"
+  printf 'The dog runs.\r\n' >"$work/s/text"
+  echo "1 9" >"$work/s/cursor"
+  : >"$work/s/input"
+  chmod 0666 "$work/s"/*
+  run() { (cd "$work/cwd" && env MIRKA_CFG="$share/MIRKA.CFG" HOME="$HOME" XDG_CACHE_HOME="$HOME/.cache" "${as_user[@]}" "$@"); }
+  run env ADI_SESSION="$work/s" "$prefix/bin/mirka"
+  got=$(sjis_to_utf8 <"$work/s/text" | tr -d '\r')
+  expect_eq "$got" "The dog runs( 走る_(3sg),運営する_(3sg),動く_(3sg) )." "text after the run"
+  [ -z "$(find "$share" -name '*.idx')" ] || fail "an index was written beside the read-only samples"
+  ls "$HOME/.cache/mirka/"english-*.idx >/dev/null || fail "no index in the cache"
+  expect_eq "$(run "$prefix/bin/mirka" lookup 林檎)" "林檎	林檎		japanese		apple" "lookup of a Japanese word"
+  json=$(run "$prefix/bin/mirka" lookup --json runs)
+  expect_has "$json" '"form": "run", "note": "(3sg)", "dict": "english", "key": "Dic_1"' "lookup --json"
+  expect_has "$(run "$prefix/bin/mirka" --help)" "Settings: $share/MIRKA.CFG (named by \$MIRKA_CFG)" "mirka --help"
+  ;;
+
 lexmap_sample)
   "$prefix/bin/lexmap" 1 "$prefix/share/mirka/pdic/standard.txt" "$work/en.dic"
   got=$(sjis_to_utf8 <"$work/en.dic" | tr -d '\r')
@@ -90,7 +118,7 @@ man_pages)
     [ ! -s "$work/err" ] || fail "groff -ww $p warns: $(cat "$work/err")"
   done
   # The usage each program prints is its page's synopsis.
-  for prog in ${MIRKA_HELP_PROGRAMS:-lexmap mirka-edit}; do
+  for prog in mirka mirka-edit lexmap; do
     synopsis=$(MANWIDTH=200 man -l "$prefix/share/man/man1/$prog.1.gz" 2>/dev/null |
                sed -n '/^SYNOPSIS/,/^[A-Z]/p' | sed '1d;$d' | sed 's/^ *//' | grep .)
     help=$("$prefix/bin/$prog" --help)
@@ -106,12 +134,12 @@ options)
   # refused, and a name that begins with '-' goes after --.
   mkdir "$work/files"
   cd "$work/files"
-  for prog in ${MIRKA_HELP_PROGRAMS:-lexmap mirka-edit}; do
+  for prog in mirka mirka-edit lexmap; do
     "$prog_dir/$prog" --help >/dev/null || fail "$prog --help"
     "$prog_dir/$prog" --version >/dev/null || fail "$prog --version"
     [ -z "$(ls -A)" ] || fail "$prog --help left $(ls -A)"
     if "$prog_dir/$prog" --bogus >/dev/null 2>"$work/err"; then fail "$prog --bogus accepted"; fi
-    expect_has "$(cat "$work/err")" "put -- before" "$prog --bogus"
+    expect_has "$(cat "$work/err")" "'--bogus'" "$prog --bogus"
   done
   cp "$prefix/share/mirka/pdic/standard.txt" ./-src.txt
   "$prog_dir/lexmap" 1 -- -src.txt -dst.dic
