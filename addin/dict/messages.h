@@ -42,6 +42,7 @@ constexpr char kNextStart[] =
     "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xc9\x93\x6f\x98\x5e\x82\xb5"
     "\x82\xdc\x82\xb7\x81\x42";
 constexpr char kDicCantWrite[] = "Dictionary can't write ! Nothing registered.";
+constexpr char kRegisteredMeanwhile[] = "Registered by another run ! Nothing registered.";
 constexpr char kDicFull[] = "Dictionary is full ! Nothing registered.";
 // Then the dictionary's name and, where known, the system's reason.
 constexpr char kDicReadOnly[] = "Dictionary is read-only ! Nothing registered.";

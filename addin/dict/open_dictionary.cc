@@ -103,6 +103,8 @@ void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
   // The index is opened under the lock, so that it is the one another
   // run's build may just have put in place.
   const DictionaryLock lock(dic.fp_d.fd());
+  // What the index answers for; a registration looks at what came after.
+  if (!platform::files::size_of(dic.fp_d.fd(), dic.checked_size)) dic.checked_size = 0;
   remove_stale_temps(dic.f_inx.data());
   dic.fp_x = platform::files::open_existing(dic.f_inx.data(), platform::files::Access::kUpdate);
   const int index_errno = errno;

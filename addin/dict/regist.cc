@@ -140,6 +140,38 @@ files::File open_for_append(const Dictionary& dic) {
   return out;
 }
 
+// Whether a record of word came into the dictionary after this run checked
+// its index: another run registered it while this one was asking. Such a
+// record starts at the checked length, or a byte before it where it took
+// the place of a final 1Ah; the byte before that tells whether a line
+// starts there.
+bool registered_meanwhile(const Dictionary& dic, const Tail& t, const char* word, size_t wlen) {
+  const uint64_t C = dic.checked_size;
+  if (t.L <= C) return false;
+  const uint64_t start = C > 0 ? C - 1 : 0, from = start > 0 ? start - 1 : 0;
+  std::string text(t.L - from, '\0');
+  size_t got = 0;
+  if (!files::read_at(dic.fp_d.fd(), text.data(), text.size(), from, got)) return false;
+  text.resize(got);
+  size_t at = static_cast<size_t>(start - from);
+  if (at > 0 && text[at - 1] != '\n') {
+    const size_t lf = text.find('\n', at);
+    if (lf == std::string::npos) return false;
+    at = lf + 1;
+  }
+  while (at < text.size()) {
+    const size_t lf = text.find('\n', at);
+    const size_t end = lf == std::string::npos ? text.size() : lf + 1;
+    int j = 0;
+    const auto* line = reinterpret_cast<const unsigned char*>(text.data() + at);
+    if (scan_headword(line, end - at, j) == Headword::kFound && static_cast<size_t>(j) == wlen &&
+        std::memcmp(line, word, wlen) == 0)
+      return true;
+    at = end;
+  }
+  return false;
+}
+
 // Another run's build may have put a new index in place since this run
 // opened its own; the slot then belongs in the new one.
 void follow_replaced_index(Dictionary& dic) {
@@ -181,6 +213,10 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   Tail tail;
   if (!read_tail(dic.fp_d.fd(), tail)) end_run_with_message(msg::kDicCantWrite);
   if (too_full(dic, tail)) end_run_with_message(msg::kDicFull);
+  if (registered_meanwhile(dic, tail, w.data(), wlen)) {
+    host::Adi_Msg(msg::kRegisteredMeanwhile, host::kMsgWaitKey);
+    return;
+  }
 
   mark_outdated(dic.fp_x.fd());
   uint64_t offset = 0;

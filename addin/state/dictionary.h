@@ -21,6 +21,7 @@ struct Dictionary {
   platform::files::File fp_x;  // index
   uint32_t WordSize = 0;
   uint32_t ModSize = 0;
+  uint64_t checked_size = 0;   // the dictionary's length when its index was checked
   ScannedSlots scanned;        // what this run's probes read of the open index
   Line str_d{};                // the dictionary line at a slot, or a record typed
   Word str_e{};                // headword at a slot

@@ -194,3 +194,37 @@ TEST_F(RegistTest, DictionaryThatCannotGrowKeepsItsBytes) {
 }
 
 }  // namespace
+
+// Two runs registering one word at once: the second to get the lock finds
+// the first one's record among the lines appended since it checked the
+// index, registers nothing and says so. Another word appended meanwhile
+// does not stop it.
+TEST_F(RegistTest, AWordRegisteredMeanwhileByAnotherRunIsNotAddedAgain) {
+  const struct {
+    std::string before, other;  // the dictionary as checked, what the other run left
+  } cases[] = {
+      {"a x\r\n", "a x\r\nsamew n S1\r\n"},
+      {"a x\r\n\x1A", "a x\r\nsamew n S1\r\n"},  // the other record took the place of the mark
+      {"a x", "a x\r\nsamew n S1\r\n"},          // after the line end put before it
+      {"", "samew n S1\r\n"},
+      {"a x\r\n", "a x\r\nb y\r\nsamew n S1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    dictionary(c.before);
+    dir.write("d.dic", c.other);
+    host.sgets_answers.push_back("samew n S2");
+    regist("samew");
+    EXPECT_EQ(std::vector<std::string>{"sgets " + std::string(addin::dict::msg::kFormWithPart)},
+              std::vector<std::string>(host.messages.begin(), host.messages.begin() + 1));
+    EXPECT_EQ("msg0 " + std::string(addin::dict::msg::kRegisteredMeanwhile), msgs().back());
+    EXPECT_EQ(c.other, dir.read("d.dic"));
+    addin::dict::close_dictionary(r.dic);
+  }
+  // A word of its own is registered after another run's record.
+  dictionary("a x\r\n");
+  dir.write("d.dic", "a x\r\nsamewise n S1\r\n");
+  host.sgets_answers.push_back("samew n S2");
+  ASSERT_TRUE(regist("samew"));
+  EXPECT_EQ("a x\r\nsamewise n S1\r\nsamew n S2\r\n", dir.read("d.dic"));
+}

@@ -112,3 +112,40 @@ TEST(Concurrent, RegistrationDuringARebuildIsNeitherLostNorLeftUnindexed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ten runs registering one word at once: one record, found by the next
+// run; the others say it came in meanwhile.
+TEST(Concurrent, OneWordRegisteredByTenRunsAtOnceLandsOnce) {
+  ScriptedSession s;
+  s.work().write("MIRKA.CFG", "Dic_1=d1\r\nSyn=r\r\nPart=1\r\n");
+  s.work().write("r.syn", "");
+  s.work().write("d1.dic", "apple n A1\r\n");
+  // The index is built first, so the runs meet only at the registration.
+  s.set_text("apple\r\n");
+  s.set_cursor(1, 1);
+  s.set_input({});
+  ASSERT_EQ("apple( A1 )\r\n", s.run().text);
+  std::vector<Child> runs;
+  std::vector<std::string> dirs;
+  for (char k = '0'; k <= '9'; ++k)
+    dirs.push_back(session(s, std::string(1, k), "samew", "yes\nline samew n S\n"));
+  for (const std::string& d : dirs) runs.push_back(e2e_support::start(s.work().path(), {"mirka"}, d, 0));
+  // A run that started late finds the word; one that asked at the same
+  // time is told it came in meanwhile.
+  int told = 0, found = 0;
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const Finished f = e2e_support::wait_for(runs[k]);
+    EXPECT_EQ(0, f.status) << f.err;
+    told += testing_support::read_file(dirs[k] + "/log").find("Registered by another run ! Nothing registered.") !=
+            std::string::npos;
+    found += testing_support::read_file(dirs[k] + "/text") == "samew( S )\r\n";
+  }
+  EXPECT_EQ("apple n A1\r\nsamew n S\r\n", s.work().read("d1.dic"));
+  EXPECT_EQ(9, told + found);
+  s.set_text("samew\r\n");
+  EXPECT_EQ("samew( S )\r\n", s.run().text);
+}
+
+}  // namespace
