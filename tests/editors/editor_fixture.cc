@@ -31,6 +31,14 @@ std::string failing_program(const ScratchDir& dir, int status, const std::string
   return dir.file("failing-mirka");
 }
 
+bool wait_mirka_gone(testing_support::TmuxTerminal& term, int timeout_ms) {
+  for (int waited = 0; waited <= timeout_ms; waited += 50) {
+    if (term.screen().find("translates the word at the cursor") == std::string::npos) return true;
+    ::usleep(50 * 1000);
+  }
+  return false;
+}
+
 std::string wait_file(const ScratchDir& dir, const std::string& name) {
   for (int waited = 0; waited < 10000 && !dir.exists(name); waited += 50) ::usleep(50 * 1000);
   ::usleep(100 * 1000);  // the write may still be under way

@@ -22,6 +22,10 @@ void write_settings(const testing_support::ScratchDir& dir, const std::string& s
 // standard error, standing in for a mirka that fails.
 std::string failing_program(const testing_support::ScratchDir& dir, int status, const std::string& message);
 
+// Waits until mirka's own screen (its title line) is gone, so that keys
+// reach the editor again; false after timeout_ms.
+bool wait_mirka_gone(testing_support::TmuxTerminal& term, int timeout_ms = 10000);
+
 // Polls file until it exists (the editor writes it); its bytes.
 std::string wait_file(const testing_support::ScratchDir& dir, const std::string& name);
 

@@ -104,6 +104,7 @@ TEST_F(Emacs, Utf8BufferKeepsEveryCharacterMirkaDidNotChange) {
   term.keys({"Space"});
   ASSERT_TRUE(wait_marked("駆ける")) << term.screen(true);
   term.keys({"Enter"});
+  ASSERT_TRUE(editor_tests::wait_mirka_gone(term)) << term.screen();
   ASSERT_TRUE(term.wait_for("runs( 駆ける ) — fast. 😀")) << term.screen();
   EXPECT_EQ(std::string::npos, term.screen().find("not in Shift-JIS")) << term.screen();
   EXPECT_EQ("1 17", point());  // right after the word
@@ -130,6 +131,7 @@ TEST_F(Emacs, ShiftJisFileWithTheInTextListRoundTrips) {
   term.keys({"Space"});
   ASSERT_TRUE(wait_marked("M2")) << term.screen(true);
   term.keys({"Enter"});
+  ASSERT_TRUE(editor_tests::wait_mirka_gone(term)) << term.screen();
   ASSERT_TRUE(term.wait_for("an apple( M2 ) 阿 pie")) << term.screen();
   // mirka draws as wide as the window's text: 79 columns.
   std::string rule;
@@ -151,6 +153,7 @@ TEST_F(Emacs, MenuAndMessageLineChoicesUndoInOneStep) {
   term.keys({"Down"});
   ASSERT_TRUE(wait_marked(" B| M2")) << term.screen(true);
   term.keys({"Enter"});
+  ASSERT_TRUE(editor_tests::wait_mirka_gone(term)) << term.screen();
   ASSERT_TRUE(term.wait_for("an apple( M2 ) pie")) << term.screen();
   EXPECT_EQ("an apple( M2 ) pie\nzebra\n", eval_file("(write-region nil nil \"menu.txt\")", "menu.txt"));
   term.keys({"C-_"});
@@ -168,6 +171,7 @@ TEST_F(Emacs, MenuAndMessageLineChoicesUndoInOneStep) {
   term.type("x");  // any other key: the next word
   ASSERT_TRUE(term.wait_for("apple /// (2/2) M2")) << term.screen();
   term.keys({"Enter"});
+  ASSERT_TRUE(editor_tests::wait_mirka_gone(term)) << term.screen();
   ASSERT_TRUE(term.wait_for("an apple( M2 ) pie")) << term.screen();
   EXPECT_EQ("zebra\nan apple( M2 ) pie\n", eval_file("(progn (widen) (write-region nil nil \"line.txt\"))", "line.txt"));
   quit();

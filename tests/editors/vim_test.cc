@@ -93,6 +93,7 @@ TEST_P(VimLike, Utf8BufferKeepsEveryCharacterMirkaDidNotChange) {
   term.keys({"Space"});
   ASSERT_TRUE(term.wait_for("走る,\x1b[7m駆ける", true)) << term.screen(true);
   term.keys({"Enter"});
+  ASSERT_TRUE(editor_tests::wait_mirka_gone(term)) << term.screen();
   ASSERT_TRUE(term.wait_for("runs( 駆ける ) — fast. 😀")) << term.screen();
   // Nothing of mirka's own word was replaced: no warning.
   EXPECT_EQ(std::string::npos, term.screen().find("not in Shift-JIS")) << term.screen();
@@ -123,6 +124,7 @@ TEST_P(VimLike, ShiftJisFileWithTheInTextListRoundTrips) {
   term.keys({"Space"});
   ASSERT_TRUE(term.wait_for("M1,\x1b[7mM2", true)) << term.screen(true);
   term.keys({"Enter"});
+  ASSERT_TRUE(editor_tests::wait_mirka_gone(term)) << term.screen();
   ASSERT_TRUE(term.wait_for("an apple( M2 ) 阿 pie")) << term.screen();
   std::string rule;
   for (int i = 1; i < GetParam().mirka_width; ++i) rule += "\x86\x44";
@@ -149,6 +151,7 @@ TEST_P(VimLike, MenuAndMessageLineChoicesUndoInOneStep) {
   term.keys({"Down"});
   ASSERT_TRUE(term.wait_for("\x1b[7m B| M2", true)) << term.screen(true);
   term.keys({"Enter"});
+  ASSERT_TRUE(editor_tests::wait_mirka_gone(term)) << term.screen();
   ASSERT_TRUE(term.wait_for("an apple( M2 ) pie")) << term.screen();
   EXPECT_EQ("an apple( M2 ) pie\nzebra\n", ex_file("w! menu.txt", "menu.txt"));
   term.type("u");
@@ -160,6 +163,7 @@ TEST_P(VimLike, MenuAndMessageLineChoicesUndoInOneStep) {
   term.type("x");  // any other key: the next word
   ASSERT_TRUE(term.wait_for("apple /// (2/2) M2")) << term.screen();
   term.keys({"Enter"});
+  ASSERT_TRUE(editor_tests::wait_mirka_gone(term)) << term.screen();
   ASSERT_TRUE(term.wait_for("an apple( M2 ) pie")) << term.screen();
   EXPECT_EQ("an apple( M2 ) pie\nzebra\n", ex_file("w! line.txt", "line.txt"));
   quit();
