@@ -51,8 +51,23 @@ std::size_t clean_item(std::string_view s, std::string& out) {
     if (code >= 0x100) out += static_cast<char>(code >> 8);
     out += static_cast<char>(code & 0xFF);
   };
+  static const std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0x21; c < 0x7F; ++c) t[c] = c != ',' && c != ';' && c != '|';
+    return t;
+  }();
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
+    if (kPlain[c] && (c != '/' || out.size() > start)) {
+      // A run of bytes that stay as they are.
+      std::size_t j = i + 1;
+      while (j < s.size() && kPlain[static_cast<unsigned char>(s[j])]) ++j;
+      if (gap) out += ' ';
+      gap = false;
+      out.append(s.data() + i, j - i);
+      i = j;
+      continue;
+    }
     if (c < 0x80) {
       ++i;
       if (c <= 0x20 || c == 0x7F) {

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace importer {
@@ -27,8 +28,31 @@ bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+namespace {
+
+// The size a file will have once read: its own, or for a gzip file the
+// size its trailer names (modulo 2^32); a guess, to reserve memory once.
+std::size_t expected_size(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || st.st_size < 18) return 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  unsigned char magic[2] = {0, 0}, tail[4] = {0, 0, 0, 0};
+  std::size_t size = static_cast<std::size_t>(st.st_size);
+  if (std::fread(magic, 1, 2, f) == 2 && magic[0] == 0x1F && magic[1] == 0x8B &&
+      std::fseek(f, -4, SEEK_END) == 0 && std::fread(tail, 1, 4, f) == 4) {
+    const std::size_t isize = tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<std::size_t>(tail[3]) << 24;
+    size = isize < (std::size_t{1} << 30) ? isize : 0;
+  }
+  std::fclose(f);
+  return size;
+}
+
+}  // namespace
+
 bool read_whole(const std::string& path, std::string& out, std::string& error) {
   out.clear();
+  out.reserve(expected_size(path) + kChunk);
   gzFile f = gzopen(path.c_str(), "rb");
   if (!f) {
     error = "cannot open " + path + ": " + std::strerror(errno ? errno : ENOMEM);
