@@ -153,6 +153,11 @@ std::uint32_t find_or_add(MergedDictionary& d, std::string_view w, bool& added) 
 std::uint32_t add_block(ImportRun& run, const std::vector<std::string>& items, const std::string& first_head,
                         Where where) {
   MergedDictionary& d = run.dict;
+  // Offsets of blocks are 32-bit: past that the dictionary is full.
+  if (d.blocks.size() >= 0xFF000000u) {
+    run.report.note(Note::kFull, where, first_head);
+    return MergedDictionary::kNone;
+  }
   const auto start = static_cast<std::uint32_t>(d.blocks.size());
   static std::string sj;
   std::size_t kept = 0;
@@ -298,7 +303,7 @@ void add_entry(ImportRun& run, const Entry& e) {
   if (!run.source.reverse) {
     const std::uint32_t block = add_block(run, e.items, first, where);
     if (block == MergedDictionary::kNone) {
-      run.report.note(Note::kEmptyMeaning, where, first);
+      if (d.blocks.size() < 0xFF000000u) run.report.note(Note::kEmptyMeaning, where, first);
       return;
     }
     for (const std::string& h : e.heads) add_head(run, h, block, e.parts, e.common, where);
