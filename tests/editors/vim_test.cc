@@ -328,6 +328,28 @@ TEST(VimMapping, DefaultKeyOnlyWhereTheUserMappedNothing) {
   }
 }
 
+// A Shift-JIS file that the plugin writes itself (it holds rule lines)
+// is not written when a character of it has no Shift-JIS form.
+TEST(VimWrite, RefusesCharactersThatShiftJisLacks) {
+  ScratchDir dir;
+  const std::string file = "an apple\r\n\x86\x44\x86\x44\r\n";
+  dir.write("sj.txt", file);
+  dir.write("run.vim", "set nocompatible\nset rtp^=" MIRKA_SOURCE_DIR
+                       "/editors/vim\nruntime plugin/mirka.vim\n"
+                       "e ++enc=cp932 ++ff=dos sj.txt\n"
+                       "w! same.txt\n"
+                       "call setline(1, 'an apple 😀')\n"
+                       "w\n"
+                       "redir! > msgs | messages | redir END\nqa!\n");
+  for (const char* editor : {"vim -N -u NONE -i NONE -n -es -S run.vim", "nvim --headless -u NONE -i NONE -n -S run.vim"}) {
+    SCOPED_TRACE(editor);
+    ASSERT_EQ(0, testing_support::run_in(dir.path(), std::string("LANG=C.UTF-8 ") + editor + " </dev/null >/dev/null 2>&1"));
+    EXPECT_EQ(file, dir.read("same.txt"));
+    EXPECT_EQ(file, dir.read("sj.txt"));
+    EXPECT_NE(std::string::npos, dir.read("msgs").find("not written")) << dir.read("msgs");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, VimFake, ::testing::ValuesIn(kFakeCases),
                          [](const ::testing::TestParamInfo<FakeCase>& info) { return info.param.name; });
 

@@ -673,7 +673,16 @@ function! mirka#read_kept() abort
   call setline(1, lines)
   let &l:undolevels = undolevels
   setlocal fileencoding=cp932 nomodified
+  " Vim marks a file it could not convert read-only; read this way, it is
+  " whole.
+  if filewritable(file)
+    setlocal noreadonly
+  endif
   call mirka#keep_on_write(lines)
+endfunction
+
+function! s:count_del(lines) abort
+  return len(substitute(join(a:lines, ''), '[^\x7f]', '', 'g'))
 endfunction
 
 " Writes lines '[ to '] of a Shift-JIS buffer that holds kept characters,
@@ -686,7 +695,16 @@ function! mirka#write(file) abort
     return
   endif
   let cr = &fileformat ==# 'dos' ? "\r" : ''
-  let lines = map(mirka#to_sjis_lines(getline(line("'["), line("']")), 1), 'v:val . cr')
+  let text = getline(line("'["), line("']"))
+  let sjis = mirka#to_sjis_lines(text, 1)
+  " A stand-in in a file would lose the character for good: refuse, as
+  " Vim does when it cannot convert.
+  if s:count_del(sjis) != s:count_del(text)
+    call mirka#error('mirka: not written: the buffer holds characters that Shift-JIS lacks'
+          \ . ' (write with ++enc=utf-8)')
+    return
+  endif
+  let lines = map(sjis, 'v:val . cr')
   if line("']") == line('$') && (&endofline || &fixendofline)
     call add(lines, '')
   endif
