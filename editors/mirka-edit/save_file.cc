@@ -58,6 +58,17 @@ int write_whole(int fd, std::string_view bytes) {
   return errno != 0 ? errno : ENOSPC;
 }
 
+// The same for a file without positions (a FIFO, a device).
+int write_stream(int fd, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : ENOSPC;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 // Beside the target under a temporary name, then renamed over it. Returns
 // 0 or the error; dir_refused says the directory would not take the file.
 int save_atomically(const std::string& target, std::string_view bytes, bool& dir_refused) {
@@ -86,11 +97,14 @@ int save_atomically(const std::string& target, std::string_view bytes, bool& dir
 }
 
 int save_in_place(const std::string& target, std::string_view bytes) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  // Without waiting for a FIFO's reader.
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
-  int err = write_whole(fd, bytes);
-  if (err == 0 && !platform::files::truncate(fd, bytes.size())) err = errno;
-  if (err == 0 && !platform::files::sync(fd)) err = errno;
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  int err = regular ? write_whole(fd, bytes) : write_stream(fd, bytes);
+  if (err == 0 && regular && !platform::files::truncate(fd, bytes.size())) err = errno;
+  if (err == 0 && regular && !platform::files::sync(fd)) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   return err;
 }
@@ -103,10 +117,16 @@ bool save_file(const std::string& path, std::string_view bytes, std::string& err
     error = std::strerror(errno);
     return false;
   }
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A device or a FIFO is written to, never replaced.
+    const int err = save_in_place(target, bytes);
+    if (err != 0) error = std::strerror(err);
+    return err == 0;
+  }
   bool dir_refused = false;
   const int err = save_atomically(target, bytes, dir_refused);
   if (err == 0) return true;
-  struct stat st;
   if (!dir_refused || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     error = std::strerror(err);
     return false;

@@ -64,4 +64,31 @@ TEST(HostileNames, AFifoOrADirectoryIsRefusedAtOnce) {
   EXPECT_NE(std::string::npos, t.screen().find("cannot edit sub: Is a directory")) << t.screen();
 }
 
+TEST(HostileNames, DictionaryBytesInMirkasMessagesAreShownNotObeyed) {
+  // The count pass shows the record it reads; this one sets the title.
+  for (const std::string term : {"xterm", "dumb"}) {
+    ScratchDir dir;
+    dir.write("MIRKA.CFG", "Dic_1=d1\r\nSyn=r\r\n");
+    dir.write("r.syn", "");
+    dir.write("d1.dic", "apple \x1b]2;EVIL\a\x1b[2Jred\r\n");
+    ASSERT_EQ(0, mkdir(dir.file("s").c_str(), 0755));
+    dir.write("s/text", "an apple pie\r\n");
+    dir.write("s/cursor", "1 4\n");
+    std::string command = "env TERM=" + term + " ADI_SESSION=s '";
+    command += bin_path("mirka");
+    command += "'; echo \"status $?\"; sleep 10";
+    TmuxTerminal t;
+    if (!t.start(dir.path(), command, 100, 10)) GTEST_SKIP() << "tmux cannot start here: " << t.error();
+    const std::string before = t.title();
+    ASSERT_TRUE(t.wait_for("Hit any key")) << term << "\n" << t.screen();
+    t.keys({"Space"});
+    ASSERT_TRUE(t.wait_for("status 0")) << term << "\n" << t.screen();
+    EXPECT_EQ(before, t.title()) << term;
+    EXPECT_EQ("an apple( \x1b]2;EVIL\a\x1b[2Jred ) pie\r\n", dir.read("s/text")) << "the text keeps its bytes";
+    if (term == "dumb") {
+      EXPECT_NE(std::string::npos, t.screen().find("^[]2;EVIL^G^[[2Jred^M^J")) << t.screen();
+    }
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // beside it, and in place where the directory takes no new file.
 #include "editors/mirka-edit/save_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +49,25 @@ TEST(SaveFile, ThroughSymlinksTheTargetIsWrittenAndTheLinksStay) {
   ASSERT_EQ(0, ::symlink("loop", dir.file("loop").c_str()));
   EXPECT_FALSE(save_file(dir.file("loop"), "x", error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST(SaveFile, AFifoIsWrittenToNeverReplaced) {
+  ScratchDir dir;
+  ASSERT_EQ(0, ::mkfifo(dir.file("fifo").c_str(), 0600));
+  ASSERT_EQ(0, ::symlink("fifo", dir.file("link").c_str()));
+  std::string error;
+  EXPECT_FALSE(save_file(dir.file("link"), "x", error)) << "no reader: refused, not waited for";
+  const int reader = ::open(dir.file("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_LE(0, reader);
+  ASSERT_TRUE(save_file(dir.file("link"), "to the reader", error)) << error;
+  char buf[64] = {};
+  EXPECT_EQ(13, ::read(reader, buf, sizeof buf));
+  EXPECT_STREQ("to the reader", buf);
+  ::close(reader);
+  struct stat st;
+  ASSERT_EQ(0, ::lstat(dir.file("fifo").c_str(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(is_symlink(dir.file("link")));
 }
 
 // Runs f as an unprivileged user when the test runs as root, since root
