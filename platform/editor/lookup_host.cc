@@ -42,7 +42,10 @@ void show_progress(const char* sjis) {
   const auto now = std::chrono::steady_clock::now();
   if (h.progress_shown && now - h.last_progress < kProgressInterval) return;
   h.last_progress = now;
-  std::string text = h.codec->to_display(sjis);
+  std::string line_text = sjis;
+  // A progress text may end with the record it reached, line end included.
+  while (!line_text.empty() && (line_text.back() == '\n' || line_text.back() == '\r')) line_text.pop_back();
+  std::string text = h.codec->to_display(line_text);
   for (char& c : text)
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
   // One line of a narrow terminal, so that the next one overwrites it.

@@ -132,6 +132,19 @@ TEST(Lookup, ErrorsExitTwoWithTheMessage) {
   EXPECT_EQ(0, std::system(cmd.c_str()));
 }
 
+// On a terminal the index build shows its progress on standard error and
+// takes it away again before the hit is printed; nothing waits for a key.
+TEST(Lookup, ProgressOnATerminalOnly) {
+  const Lookup l;
+  if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "no script(1) for a terminal";
+  const std::string cmd = "cd '" + l.dir.path() + "' && LC_ALL=C.UTF-8 script -qec \"'" + bin_path("mirka") +
+                          "' lookup apple\" /dev/null </dev/null >'" + l.dir.file("tty") + "'";
+  ASSERT_EQ(0, std::system(cmd.c_str()));
+  const std::string tty = read_file(l.dir.file("tty"));
+  EXPECT_EQ(0u, tty.find("\rNow Counting Word.")) << tty;
+  EXPECT_NE(std::string::npos, tty.find("\r\x1b[Kapple\tapple\t\ten\tn\t" + std::string("林檎") + "\r\n")) << tty;
+}
+
 TEST(Lookup, WordsBeginningWithADashComeAfterTheSeparator) {
   const Lookup l;
   l.dir.write("en.dic", "-x n dash\r\n");

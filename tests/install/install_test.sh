@@ -47,6 +47,8 @@ prefix)
            share/mirka/MIRKA.CFG share/mirka/english.dic share/mirka/japanese.dic \
            share/mirka/english.syn share/mirka/sample.txt share/mirka/pdic/standard.txt \
            share/vim/vimfiles/pack/mirka/start/mirka/plugin/mirka.vim \
+           share/vim/vimfiles/pack/mirka/start/mirka/doc/tags \
+           share/nvim/site/pack/mirka/start/mirka/plugin/mirka.vim share/emacs/site-lisp/mirka.el \
            share/bash-completion/completions/mirka share/man/man1/mirka.1.gz \
            share/man/man5/mirka.cfg.5.gz; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
@@ -182,8 +184,18 @@ vim_plugin)
   # finds /usr/share/vim/vimfiles, with no setup of the user's.
   command -v vim >/dev/null || { echo "vim not installed; skipped"; exit 0; }
   out=$(vim -N -u NORC -i NONE -es --cmd "set packpath^=$prefix/share/vim/vimfiles" \
-        '+redir! > /dev/stdout' '+echo exists(":Mirka")' '+redir END' '+qa!' </dev/null)
-  expect_eq "$(echo $out)" "2" ":Mirka defined by the installed plugin"
+        '+silent help mirka' '+redir! > /dev/stdout' '+echo exists(":Mirka") expand("%:t")' \
+        '+redir END' '+qa!' </dev/null)
+  expect_eq "$(echo $out)" "2 mirka.txt" ":Mirka and :help mirka from the installed plugin"
+  if command -v nvim >/dev/null; then
+    out=$(nvim --headless -u NORC -i NONE --cmd "set packpath^=$prefix/share/nvim/site" \
+          '+lua io.stdout:write(vim.fn.exists(":Mirka"))' '+qa!' </dev/null 2>&1)
+    expect_eq "$out" "2" ":Mirka in Neovim from the installed plugin"
+  fi
+  if command -v emacs >/dev/null; then
+    emacs -Q --batch -L "$prefix/share/emacs/site-lisp" --eval "(require 'mirka)" >/dev/null 2>&1 ||
+      fail "the installed mirka.el does not load"
+  fi
   ;;
 
 deb)
@@ -201,7 +213,7 @@ deb)
   for f in ./usr/bin/mirka ./usr/bin/lexmap ./usr/bin/mirka-edit ./usr/share/mirka/english.dic \
            ./usr/share/man/man1/mirka.1.gz ./usr/share/man/man5/mirka.dic.5.gz \
            ./usr/share/bash-completion/completions/lexmap \
-           ./usr/share/vim/vimfiles/pack/mirka/start/mirka/plugin/mirka.vim; do
+           ./usr/share/vim/vimfiles/pack/mirka/start/mirka/plugin/mirka.vim ./usr/share/emacs/site-lisp/mirka.el; do
     grep -qx -- "$f" <<<"$contents" || fail "$f not in the package"
   done
   # Installed into a scratch root with dpkg itself, when dpkg lets us.
