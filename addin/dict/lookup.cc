@@ -69,6 +69,14 @@ void split_line(Dictionary& dic, size_t len, size_t j) {
 // Compares the headword of the line at offset with the candidate; at a
 // match fills str_e, str_op and str_m.
 bool match_line(const Capture& cap, Dictionary& dic, uint64_t offset, uint64_t dic_size) {
+  // A slot at a further piece of an over-long line (an older build filed
+  // such pieces) names no record.
+  if (offset > 0) {
+    char before = '\n';
+    size_t got = 0;
+    if (platform::files::read_at(dic.fp_d.fd(), &before, 1, offset - 1, got) && got == 1 && before != '\n')
+      return false;
+  }
   const size_t len = read_line_at(dic, offset, dic_size);
   int j = 0;
   const Headword kind = scan_headword(reinterpret_cast<const unsigned char*>(dic.str_d.data()), len, j);

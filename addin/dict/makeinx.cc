@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_file.h"
@@ -18,6 +19,7 @@
 #include "addin/host/adi.h"
 #include "addin/state/bounded_text.h"
 #include "addin/state/file_reason.h"
+#include "platform/sjis.h"
 #include "addin/state/run_end.h"
 #include "platform/files/files.h"
 
@@ -64,6 +66,18 @@ void write_all(const IndexTarget& target, const void* data, size_t size, uint64_
   if (!target.write(data, size, at)) end_run_with_message(msg::kIndexCantWrite);
 }
 
+// The headword that is too long, with its line number and first bytes, so
+// that the user can find the record.
+[[noreturn]] void end_word_too_long(const char* line, uint64_t line_no) {
+  char where[32];
+  std::snprintf(where, sizeof where, " line %llu: ", static_cast<unsigned long long>(line_no));
+  std::string m = std::string(msg::kBuildWordTooLong) + where;
+  constexpr char kEllipsis[] = "\x81\x63";  // "…"
+  const size_t room = kMessageWidth > m.size() + 2 ? kMessageWidth - m.size() - 2 : 0;
+  m.append(line, sjis::fit_chars(line, std::strlen(line), room));
+  end_run_with_message((m + kEllipsis).c_str());
+}
+
 void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m) {
   LineReader in(dic.fp_d.fd());
   Line line{};
@@ -72,14 +86,22 @@ void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m) {
   MsgBuffer mb{};
   uint32_t Wno = 1;
   uint64_t offset = 0;
+  uint64_t line_no = 0;       // of the line the read belongs to, from 1
+  bool continuation = false;  // the read is a further piece of a longer line
   while (!in.at_end()) {
     const size_t len = in.read(line.data(), offset);
     if (in.failed()) end_dic_read(dic);
+    // The remaining pieces of an over-long line are never records: only
+    // its first piece, the meaning cut at the read limit, is.
+    const bool piece = continuation;
+    if (!piece) ++line_no;
+    continuation = len == static_cast<size_t>(kMaxLine) && line[len - 1] != '\n';
+    if (piece) continue;
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     int hw_len = 0;
     const Headword kind = scan_headword(bytes, len, hw_len);
     if (kind == Headword::kNoRecord) continue;
-    if (kind == Headword::kTooLong) end_run_with_message(msg::kBuildWordTooLong);
+    if (kind == Headword::kTooLong) end_word_too_long(line.data(), line_no);
     std::memcpy(headword.data(), line.data(), static_cast<size_t>(hw_len));
     headword[hw_len] = '\0';
     StrConv(headword.data(), conv);

@@ -178,3 +178,19 @@ TEST_F(LookupTest, EmptyWordMatchesALineThatBeginsWithASeparator) {
 }
 
 }  // namespace
+
+namespace {
+
+// An index built before further pieces of over-long lines were left out
+// may hold a slot at one: the slot names no record and is passed.
+TEST_F(LookupTest, ASlotAtAFurtherPieceOfALineIsPassed) {
+  const std::string text = "a x\r\nwide " + std::string(1594, 'x') + "zzz qqq\r\n";
+  addin::Word conv{};
+  addin::dict::StrConv("zzz", conv);
+  const uint32_t h = addin::dict::hash(conv, 3, 3989);
+  by_hand(text, hand_index(3, 3989, {{1876, 1876, 0}, {h, h, 5 + 1599}}));
+  EXPECT_EQ("miss", look("zzz"));
+  EXPECT_EQ("a||x\r\n", look("a"));
+}
+
+}  // namespace

@@ -127,12 +127,15 @@ TEST_F(MakeinxTest, HeadwordOf239IsIndexedAnd240EndsTheBuildLeavingNoIndex) {
   dir.write("d.dic", std::string("a x\r\n").append(240, 'h').append(" x\r\n"));
   set_mtime(path("d.dic"), 60);  // newer than the index: rebuilt
   EXPECT_FALSE(open());
-  EXPECT_EQ("msg0 Word size is too long ! (Format & Register)", msgs().back());
+  // The line and the first bytes of its headword, to the message line's
+  // width, then "…".
+  const std::string said = "msg0 Word size is too long ! (Format & Register) line 2: " + std::string(24, 'h') + "\x81\x63";
+  EXPECT_EQ(said, msgs().back());
   EXPECT_EQ(std::set<std::string>{"d.dic"}, files_in(dir.path()));
   // The next start builds again and shows the failure again.
   host.messages.clear();
   EXPECT_FALSE(open());
-  EXPECT_EQ("msg0 Word size is too long ! (Format & Register)", msgs().back());
+  EXPECT_EQ(said, msgs().back());
 }
 
 TEST_F(MakeinxTest, RebuildGoesBesideTheOldIndexAndIsRenamedOverIt) {
@@ -233,3 +236,20 @@ TEST_F(MakeinxTest, ClustersWrapsAndHashZeroMatchTheSlotBySlotBytes) {
 }
 
 }  // namespace
+
+// A line longer than a read comes in pieces, and only its first piece, the
+// meaning cut at the read limit, is a record. A further piece without a
+// blank once ended every build with "Word size is too long"; one with a
+// blank was filed under a garbage headword.
+TEST_F(MakeinxTest, FurtherPiecesOfAnOverLongLineAreNoRecords) {
+  std::string jp;
+  for (int k = 0; k < 920; ++k) jp += "\x82\xa0";
+  const std::string no_blank = "long " + jp + "\r\n";
+  const std::string with_blank = "wide " + std::string(1594, 'x') + "zzz qqq\r\n";
+  dir.write("d.dic", "a x\r\n" + no_blank + with_blank + "b y\r\n");
+  ASSERT_TRUE(open());
+  EXPECT_EQ(4u, used_slots(dir.read("d.idx")));
+  EXPECT_EQ("miss", look("zzz"));
+  EXPECT_EQ("long||" + jp.substr(0, 1594), look("long"));
+  EXPECT_EQ("b||y\r\n", look("b"));
+}

@@ -3,6 +3,7 @@
 #include "converter/safe_output.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -95,12 +96,22 @@ TEST(SafeOutput, ALinkKeepsPointingAtTheReplacedFile) {
   EXPECT_EQ("new", dir.read("real"));
 }
 
-TEST(SafeOutput, ADeviceIsWrittenInPlace) {
+// A FIFO (as a device) cannot be replaced: it is written in place.
+TEST(SafeOutput, AFifoIsWrittenInPlace) {
+  ScratchDir dir;
+  ASSERT_EQ(0, ::mkfifo(dir.file("f").c_str(), 0600));
+  const int reader = ::open(dir.file("f").c_str(), O_RDWR | O_NONBLOCK);  // the writer need not wait
+  ASSERT_GE(reader, 0);
   SafeOutput o;
-  ASSERT_EQ(0, open_safe_output(o, "/dev/null"));
+  ASSERT_EQ(0, open_safe_output(o, dir.file("f").c_str()));
   EXPECT_EQ("", o.temp);
   put(o, "x");
   EXPECT_EQ(0, commit_safe_output(o));
+  char c = 0;
+  EXPECT_EQ(1, ::read(reader, &c, 1));
+  EXPECT_EQ('x', c);
+  ::close(reader);
+  EXPECT_EQ((std::vector<std::string>{"f"}), names_in(dir.path()));
 }
 
 TEST(SafeOutput, AMissingDirectoryFailsWithNothingLeft) {
