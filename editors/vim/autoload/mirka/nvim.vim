@@ -13,8 +13,10 @@ function! mirka#nvim#start(run) abort
         \ 'style': 'minimal', 'border': 'rounded'})
   try
     let cmd = shellescape(a:run.prog) . ' 2>' . shellescape(a:run.dir . '.err')
-    let job = termopen(cmd, {'cwd': mirka#dir(), 'env': {'ADI_SESSION': a:run.dir},
-          \ 'on_exit': function('s:on_exit', [a:run])})
+    let opts = {'cwd': mirka#dir(), 'env': {'ADI_SESSION': a:run.dir},
+          \ 'on_exit': function('s:on_exit', [a:run])}
+    " termopen() gave way to jobstart() with a terminal in 0.11.
+    let job = has('nvim-0.11') ? jobstart(cmd, extend(opts, {'term': v:true})) : termopen(cmd, opts)
   catch
     let job = -1
   endtry
