@@ -246,6 +246,9 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, st
       l.words.push_back(a);
     } else if (std::strcmp(a, "--") == 0) {
       ended = true;
+    } else if (std::strcmp(a, "--help") == 0) {
+      std::fprintf(out, "Usage: %s\n(see mirka --help)\n", kLookupUsage);
+      return 0;
     } else if (std::strcmp(a, "--json") == 0) {
       l.json = true;
     } else if (std::strcmp(a, "--dict") == 0) {

@@ -145,6 +145,13 @@ TEST(Lookup, ProgressOnATerminalOnly) {
   EXPECT_NE(std::string::npos, tty.find("\r\x1b[Kapple\tapple\t\ten\tn\t" + std::string("林檎") + "\r\n")) << tty;
 }
 
+TEST(Lookup, HelpGivesTheUsage) {
+  const Lookup l;
+  const Outcome o = l.run("--help");
+  EXPECT_EQ(0, o.status);
+  EXPECT_EQ(0u, o.out.find("Usage: mirka lookup [--json] [--dict N]... [--] WORD...\n")) << o.out;
+}
+
 TEST(Lookup, WordsBeginningWithADashComeAfterTheSeparator) {
   const Lookup l;
   l.dir.write("en.dic", "-x n dash\r\n");
