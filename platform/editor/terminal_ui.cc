@@ -144,7 +144,8 @@ class TerminalUi final : public Ui {
 
   // Writes the pieces in order, then flushes.
   void write_out(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-    for (std::string_view s : {a, b, c}) std::fwrite(s.data(), 1, s.size(), stdout);
+    for (std::string_view s : {a, b, c})
+      if (!s.empty()) std::fwrite(s.data(), 1, s.size(), stdout);
     std::fflush(stdout);
   }
 
