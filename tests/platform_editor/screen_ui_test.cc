@@ -45,7 +45,7 @@ struct Screen {
 const char kUp[] = "\x1b[A", kDown[] = "\x1b[B", kLeft[] = "\x1b[D", kHome[] = "\x1b[H",
            kEnd[] = "\x1b[F", kDel[] = "\x1b[3~";
 
-TEST(TermScreen, BannerEditWindowAndTheMarkedBlock) {
+TEST(ScreenUi, BannerEditWindowAndTheMarkedBlock) {
   Screen s("the dog\r\n" + sjis("犬") + "\r\n", 12, 6, 16);
   s.ui->print(sjis("MIRKA（訳）"));
   // The list of the in-text choice, with its first word marked.
@@ -72,14 +72,14 @@ TEST(TermScreen, BannerEditWindowAndTheMarkedBlock) {
   EXPECT_EQ("MIRKA（訳）\n{the dog }\n{─── }\n犬,hound,\n犬\n\n@2,0", s.frame());
 }
 
-TEST(TermScreen, LongLinesWrapAtTheWindowWidth) {
+TEST(ScreenUi, LongLinesWrapAtTheWindowWidth) {
   Screen s("0123456789abcdef\r\n", 10, 5, 20);
   s.ed.buffer.set_cursor(1, 13);
   s.ui->refresh(s.ed.buffer);
   EXPECT_EQ("\n0123456789\nabcdef\n\n\n@2,2", s.frame());
 }
 
-TEST(TermScreen, MessageWaitsForAKeyAndYesNoShowsItsHint) {
+TEST(ScreenUi, MessageWaitsForAKeyAndYesNoShowsItsHint) {
   Screen s("x", 20, 4, 30);
   s.feed({"q"});
   s.ui->message("Hit any key !", true);
@@ -97,7 +97,7 @@ TEST(TermScreen, MessageWaitsForAKeyAndYesNoShowsItsHint) {
   EXPECT_FALSE(s.ui->yes_no(" Register ? "));
 }
 
-TEST(TermScreen, LineInputEditsInShiftJis) {
+TEST(ScreenUi, LineInputEditsInShiftJis) {
   Screen s("x", 20, 4, 30);
   std::string line = "run ";
   // Typed UTF-8 at the end, then edits at both ends; Enter confirms.
@@ -111,7 +111,7 @@ TEST(TermScreen, LineInputEditsInShiftJis) {
   EXPECT_EQ("Run " + sjis("る") + " v", line);
 }
 
-TEST(TermScreen, LineInputKeepsToItsRoomAndScrollsItsField) {
+TEST(ScreenUi, LineInputKeepsToItsRoomAndScrollsItsField) {
   Screen s("x", 20, 4, 16);
   std::string line = "abcdef";
   s.feed({"g", "あ", "h", "\r"});  // room 7: "g" fits, the rest does not
@@ -124,7 +124,7 @@ TEST(TermScreen, LineInputKeepsToItsRoomAndScrollsItsField) {
   EXPECT_EQ("\nx\n\nP: fghij\n@3,8", s.frame());
 }
 
-TEST(TermScreen, MenuBoxChoosesByArrowsLettersAndEnter) {
+TEST(ScreenUi, MenuBoxChoosesByArrowsLettersAndEnter) {
   Screen s("x", 20, 8, 20);
   const std::vector<std::string_view> items = {" A| dog   ", " B| hound ", " C| cur   "};
   s.feed({kDown, kDown, kDown, kUp, kUp, "\r"});  // wraps past the end and back
@@ -146,7 +146,7 @@ TEST(TermScreen, MenuBoxChoosesByArrowsLettersAndEnter) {
   EXPECT_EQ(0u, s.ui->menu("Select", items));
 }
 
-TEST(TermScreen, KeyReadsGiveConsoleCodes) {
+TEST(ScreenUi, KeyReadsGiveConsoleCodes) {
   Screen s("x", 20, 4, 20);
   s.feed({"\x1b[A", "\x1b", "\x7f", "\n", "日"});
   EXPECT_EQ(0x00, s.ui->read_key());
@@ -158,7 +158,7 @@ TEST(TermScreen, KeyReadsGiveConsoleCodes) {
   EXPECT_EQ(0x1B, s.ui->read_key());  // input ended
 }
 
-TEST(TermScreen, ProgressMessagesAreThrottledAndTheLatestWins) {
+TEST(ScreenUi, ProgressMessagesAreThrottledAndTheLatestWins) {
   Screen s("x", 20, 4, 40);
   for (int i = 1; i <= 1000; ++i) {
     s.clock = i / 10;  // 1,000 messages in 100 ms
