@@ -91,6 +91,16 @@ bool IndexTarget::create() {
   return true;
 }
 
+bool IndexTarget::recreate_if_removed() {
+  files::Status open_st, named_st;
+  if (files::status(file_.fd(), open_st) && files::status_of(temp_.c_str(), named_st) &&
+      open_st.dev == named_st.dev && open_st.ino == named_st.ino)
+    return true;
+  files::unguard_temp(guard_);
+  guard_ = -1;
+  return create();
+}
+
 bool IndexTarget::write(const void* data, size_t size, uint64_t at) const {
   return files::write_at(file_.fd(), data, size, at);
 }

@@ -58,6 +58,9 @@ class IndexTarget {
 
   // Creates the temporary file; false when it cannot.
   bool create();
+  // Creates it again when another run has cleared it away (it looked
+  // stale while this run waited without the lock); false when it cannot.
+  bool recreate_if_removed();
   int fd() const { return file_.fd(); }
   bool write(const void* data, size_t size, uint64_t at) const;
   // Renames the file into place; false when the rename fails.

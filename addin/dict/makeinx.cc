@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "addin/dict/dict_lock.h"
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
@@ -115,23 +116,52 @@ void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m) {
   }
 }
 
+bool same_file_state(const platform::files::Status& a, const platform::files::Status& b) {
+  return a.ino == b.ino && a.size == b.size && a.mtime_s == b.mtime_s && a.mtime_ns == b.mtime_ns &&
+         a.ctime_s == b.ctime_s && a.ctime_ns == b.ctime_ns;
+}
+
+// Shows "Hit any key" without holding the dictionary's lock, so that other
+// runs on it go on while the user is away, and takes the lock again. True
+// when the dictionary is as it was counted; false when another run changed
+// it meanwhile, and the count must be made again.
+bool wait_for_key_unlocked(Dictionary& dic) {
+  const int fd = dic.fp_d.fd();
+  platform::files::Status before, after;
+  const bool known = platform::files::status(fd, before);
+  platform::files::unlock(fd);
+  host::Adi_Msg(msg::kFormatting, host::kMsgWaitKey);
+  lock_dictionary(fd);
+  return known && platform::files::status(fd, after) && same_file_state(before, after);
+}
+
 }  // namespace
 
 void makeinx(Dictionary& dic, IndexTarget& target) {
-  LineReader count_in(dic.fp_d.fd());
-  const uint32_t n = count_pass(dic, count_in);
-  dic.WordSize = n;
-  const uint32_t m = table_size(n);
-  if (m == 0) {
-    // The magic and the count alone go into place, so the next start
-    // stops at once.
-    unsigned char head[kHeaderSize];
-    put_index_header(head, n);
-    write_all(target, head, kCountOffset + 4, 0);
-    if (!target.commit()) end_run_with_message(msg::kIndexCantCreate);
+  uint32_t n = 0, m = 0;
+  for (bool waited = false;;) {
+    LineReader count_in(dic.fp_d.fd());
+    n = count_pass(dic, count_in);
+    dic.WordSize = n;
+    m = table_size(n);
+    if (m == 0) {
+      // The magic and the count alone go into place, so the next start
+      // stops at once.
+      unsigned char head[kHeaderSize];
+      put_index_header(head, n);
+      write_all(target, head, kCountOffset + 4, 0);
+      if (!target.commit()) end_run_with_message(msg::kIndexCantCreate);
+    }
+    CalcMsize(dic, n);  // ends the run for a count that is too large
+    // Counted again after another run changed the dictionary: the user
+    // has already pressed the key.
+    if (waited || wait_for_key_unlocked(dic)) break;
+    waited = true;
   }
-  CalcMsize(dic, n);  // ends the run for a count that is too large
-  host::Adi_Msg(msg::kFormatting, host::kMsgWaitKey);
+  // While the lock was not held, another run may have cleared the
+  // temporary file away as stale.
+  if (!target.recreate_if_removed())
+    end_run_for_file(msg::kIndexCantCreate, dic.f_inx.data(), std::strerror(errno));
 
   try {
     SlotTable table(m, n);

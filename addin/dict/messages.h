@@ -17,6 +17,9 @@ constexpr char kIndexCantCreate[] = "Index file can't create !";
 constexpr char kIndexCantWrite[] = "Index file can't write !";
 constexpr char kDicCantRead[] = "Dic_%d file can't read !";
 
+// Another run holds the dictionary's lock (shown without waiting).
+constexpr char kWaitingForLock[] = "Another MIRKA is using the dictionary. Waiting for it ...";
+
 // Building.
 constexpr char kTooBig[] = "Filesize is too big! ";
 constexpr char kCounting[] = "Now Counting Word.  NO.%lu  %s";

@@ -1,6 +1,8 @@
 // Building an index: counts, bytes, progress messages, failures, and the
 // build beside the final name.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -253,3 +255,81 @@ TEST_F(MakeinxTest, FurtherPiecesOfAnOverLongLineAreNoRecords) {
   EXPECT_EQ("long||" + jp.substr(0, 1594), look("long"));
   EXPECT_EQ("b||y\r\n", look("b"));
 }
+
+namespace {
+
+// Another open of the dictionary, as another run has it.
+struct OtherRun {
+  int fd;
+  explicit OtherRun(const std::string& dic) : fd(::open(dic.c_str(), O_RDONLY)) {}
+  ~OtherRun() { ::close(fd); }
+  bool can_lock() const {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+    ::flock(fd, LOCK_UN);
+    return true;
+  }
+};
+
+// While "Hit any key" waits for the user, another run on the dictionary
+// can take its lock.
+TEST_F(MakeinxTest, NoLockIsHeldWhileTheUserIsWaitedFor) {
+  dir.write("d.dic", "a x\r\nb y\r\n");
+  OtherRun other(path("d.dic"));
+  int asked = 0, free_then = 0;
+  host.on_message = [&](const std::string& m) {
+    if (m != "msg0 Now formatting indexfile. Hit any key and just a moment !") return;
+    ++asked;
+    free_then += other.can_lock();
+  };
+  ASSERT_TRUE(open());
+  EXPECT_EQ(1, asked);
+  EXPECT_EQ(1, free_then);
+  EXPECT_EQ("b||y\r\n", look("b"));
+}
+
+// A record another run appended while the user was waited for is in the
+// index: the dictionary is counted again, without asking again.
+TEST_F(MakeinxTest, ARecordAppendedDuringTheWaitIsIndexed) {
+  dir.write("d.dic", "a x\r\n");
+  host.on_message = [&](const std::string& m) {
+    if (m.rfind("msg0 Now formatting", 0) == 0) dir.write("d.dic", "a x\r\nc z\r\n");
+  };
+  ASSERT_TRUE(open());
+  int asked = 0;
+  for (const std::string& m : msgs()) asked += m.rfind("msg0 Now formatting", 0) == 0;
+  EXPECT_EQ(1, asked);
+  EXPECT_EQ("c||z\r\n", look("c"));
+}
+
+int g_held_fd = -1;
+bool g_released_by_alarm = false;
+void release_held_lock(int) {
+  ::flock(g_held_fd, LOCK_UN);
+  g_released_by_alarm = true;
+}
+
+// A run that must wait for another run's lock says so on the message line
+// (mode 1) and goes on once it is free. Here the other run lets go when
+// the message appears; without the message only an alarm would.
+TEST_F(MakeinxTest, ARunThatWaitsForTheLockSaysSo) {
+  dir.write("d.dic", "a x\r\n");
+  OtherRun other(path("d.dic"));
+  ASSERT_EQ(0, ::flock(other.fd, LOCK_EX));
+  g_held_fd = other.fd;
+  g_released_by_alarm = false;
+  host.on_message = [&](const std::string& m) {
+    if (m == "msg1 Another MIRKA is using the dictionary. Waiting for it ...") ::flock(other.fd, LOCK_UN);
+  };
+  struct sigaction sa {};
+  sa.sa_handler = release_held_lock;
+  ::sigaction(SIGALRM, &sa, nullptr);
+  ::alarm(2);
+  const bool opened = open();
+  ::alarm(0);
+  ::signal(SIGALRM, SIG_DFL);
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(g_released_by_alarm);
+  EXPECT_EQ("msg1 Another MIRKA is using the dictionary. Waiting for it ...", msgs().front());
+}
+
+}  // namespace

@@ -30,6 +30,7 @@ void handle(platform::dos::REGS& r, platform::dos::SREGS& s) {
     case 0x1004:
       call.text = text_at(s.es, r.dx);
       h.messages.push_back((mode == 0 ? "msg0 " : "msg1 ") + call.text);
+      if (h.on_message) h.on_message(h.messages.back());
       break;
     case 0x1104: {
       call.text = text_at(s.es, r.dx);

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct FakeHost {
   platform::protocol::EDITINFO edit_info{};
   platform::protocol::BLOCKINFO block_info{};
   std::vector<std::string> lines;
+  // Called with each "msg0 ..." / "msg1 ..." line as it is shown.
+  std::function<void(const std::string&)> on_message;
 
   // Installs this host as the interrupt handler; the destructor removes it.
   FakeHost();
