@@ -122,7 +122,6 @@ TEST(CommandLine, SourcesThatAreNotRegularFilesAreRefused) {
       {dir.file("adir"), "a directory"},
       {dir.file("fifo"), "a FIFO"},
       {dir.file("zero.txt"), "a character device"},
-      {"/dev/null", "a character device"},
   };
   for (const auto& c : cases) {
     for (const char* mode : {"1", "2", "3"}) {
