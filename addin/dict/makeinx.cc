@@ -39,7 +39,52 @@ void show_progress(MsgBuffer& m) { host::Adi_Msg(m.data(), host::kMsgNoWait); }
   end_run_with_message(m.data());
 }
 
-uint32_t count_pass(Dictionary& dic, LineReader& in) {
+// What the count pass saw that makes a dictionary read wrongly: line ends
+// of CR alone (the file is then one long line), and headwords that are
+// not Shift-JIS (a file in another encoding).
+struct Findings {
+  bool cr_alone = false;
+  uint32_t bad_headwords = 0;
+};
+constexpr uint32_t kFewBadHeadwords = 3;  // more than this is worth a notice
+
+bool is_sjis(const unsigned char* p, size_t n) {
+  for (size_t i = 0; i < n;) {
+    const unsigned char c = p[i];
+    if (sjis::is_lead_byte(c)) {
+      if (i + 1 >= n || !sjis::is_trail_byte(p[i + 1])) return false;
+      i += 2;
+    } else {
+      if (c == 0x80 || c == 0xA0 || c >= 0xFD) return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
+void look_at(const char* text, size_t len, Findings& f) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  for (const char* cr = static_cast<const char*>(std::memchr(text, '\r', len)); cr && !f.cr_alone;
+       cr = static_cast<const char*>(std::memchr(cr + 1, '\r', len - static_cast<size_t>(cr + 1 - text))))
+    if (cr + 1 < text + len && cr[1] != '\n') f.cr_alone = true;
+  int hw_len = 0;
+  if (scan_headword(bytes, len, hw_len) == Headword::kFound && !is_sjis(bytes, static_cast<size_t>(hw_len)))
+    ++f.bad_headwords;
+}
+
+// One notice, naming the file and what was found; the build goes on.
+void show_findings(const Dictionary& dic, const Findings& f) {
+  std::string what;
+  if (f.cr_alone) what = "line ends of CR alone";
+  if (f.bad_headwords > kFewBadHeadwords) {
+    if (!what.empty()) what += "; ";
+    what += std::to_string(f.bad_headwords) + " headwords not in Shift-JIS";
+  }
+  if (what.empty()) return;
+  host::Adi_Msg(with_reason(msg::kCheckDictionary, dic.f_dic.data(), what.c_str()).c_str(), host::kMsgWaitKey);
+}
+
+uint32_t count_pass(Dictionary& dic, LineReader& in, Findings& found) {
   Line line{};
   MsgBuffer m{};
   uint32_t n = 0;
@@ -50,9 +95,12 @@ uint32_t count_pass(Dictionary& dic, LineReader& in) {
   if (platform::files::size_of(dic.fp_d.fd(), size) && size > uint64_t{kMaxWords - 1} * kMaxLine) return kMaxWords;
   // Past the largest table the outcome is known: an endless or sparse
   // file is not read to its end.
+  bool continuation = false;
   while (!in.at_end() && n < kMaxWords) {
-    in.read(line.data(), offset);
+    const size_t len = in.read(line.data(), offset);
     if (in.failed()) end_dic_read(dic);
+    if (!continuation) look_at(line.data(), len, found);
+    continuation = len == static_cast<size_t>(kMaxLine) && line[len - 1] != '\n';
     if (n % 1000 == 0) {
       std::snprintf(m.data(), m.size(), msg::kCounting, static_cast<unsigned long>(n), "");
       AppendUntilFull(m).append(line.data());
@@ -125,11 +173,12 @@ bool same_file_state(const platform::files::Status& a, const platform::files::St
 // runs on it go on while the user is away, and takes the lock again. True
 // when the dictionary is as it was counted; false when another run changed
 // it meanwhile, and the count must be made again.
-bool wait_for_key_unlocked(Dictionary& dic) {
+bool wait_for_key_unlocked(Dictionary& dic, const Findings& found) {
   const int fd = dic.fp_d.fd();
   platform::files::Status before, after;
   const bool known = platform::files::status(fd, before);
   platform::files::unlock(fd);
+  show_findings(dic, found);
   host::Adi_Msg(msg::kFormatting, host::kMsgWaitKey);
   lock_dictionary(fd);
   return known && platform::files::status(fd, after) && same_file_state(before, after);
@@ -141,7 +190,8 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
   uint32_t n = 0, m = 0;
   for (bool waited = false;;) {
     LineReader count_in(dic.fp_d.fd());
-    n = count_pass(dic, count_in);
+    Findings found;
+    n = count_pass(dic, count_in, found);
     dic.WordSize = n;
     m = table_size(n);
     if (m == 0) {
@@ -155,7 +205,7 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
     CalcMsize(dic, n);  // ends the run for a count that is too large
     // Counted again after another run changed the dictionary: the user
     // has already pressed the key.
-    if (waited || wait_for_key_unlocked(dic)) break;
+    if (waited || wait_for_key_unlocked(dic, found)) break;
     waited = true;
   }
   // While the lock was not held, another run may have cleared the

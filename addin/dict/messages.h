@@ -21,6 +21,7 @@ constexpr char kDicCantRead[] = "Dic_%d file can't read !";
 constexpr char kWaitingForLock[] = "Another MIRKA is using the dictionary. Waiting for it ...";
 
 // Building.
+constexpr char kCheckDictionary[] = "Check the dictionary !";
 constexpr char kTooBig[] = "Filesize is too big! ";
 constexpr char kCounting[] = "Now Counting Word.  NO.%lu  %s";
 constexpr char kFormatting[] = "Now formatting indexfile. Hit any key and just a moment !";

@@ -333,3 +333,42 @@ TEST_F(MakeinxTest, ARunThatWaitsForTheLockSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dictionary that would be read wrongly gets one notice naming it and
+// what was found, and the build goes on: line ends of CR alone, and more
+// than a few headwords that are not Shift-JIS (here UTF-8 ones).
+TEST_F(MakeinxTest, AFileThatWouldBeReadWronglyGetsOneNotice) {
+  const std::string utf8_words = "\xe3\x81\x82 a\r\n\xe3\x81\x84 i\r\n\xe3\x81\x86 u\r\n\xe3\x81\x88 e\r\n";
+  const struct {
+    const char* what;
+    std::string text, notice;  // notice: the end of the message, empty for none
+  } cases[] = {
+      {"CR alone", "a x\rb y\rc z\r", "d.dic: line ends of CR alone)"},
+      {"four UTF-8 headwords", "a x\r\n" + utf8_words, "d.dic: 4 headwords not in Shift-JIS)"},
+      {"three are a few", "a x\r\n" + utf8_words.substr(0, 21), ""},
+      {"Shift-JIS", sjis("あ a\r\n走る run\r\n") + "\xb1\xb2 kana\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("d.dic", c.text);
+    std::remove(path("d.idx").c_str());
+    host.messages.clear();
+    ASSERT_TRUE(open());
+    std::vector<std::string> told;
+    for (const std::string& m : msgs())
+      if (m.rfind("msg0 Check the dictionary ! (", 0) == 0) told.push_back(m);
+    if (c.notice.empty()) {
+      EXPECT_TRUE(told.empty()) << told.front();
+    } else {
+      ASSERT_EQ(1u, told.size());
+      EXPECT_TRUE(told[0].ends_with(c.notice)) << told[0];
+      EXPECT_LE(told[0].size() - 5, 78u);
+    }
+    EXPECT_TRUE(dir.exists("d.idx"));  // the build went on
+    addin::dict::close_dictionary(r.dic);
+  }
+}
+
+}  // namespace
