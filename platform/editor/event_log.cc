@@ -27,23 +27,39 @@ EventLog::~EventLog() { close(); }
 
 namespace {
 
-// The log starts empty, and never through a symlink. A new or empty regular
-// file is taken as it is. One with old events is emptied in place only in
-// memory (tmpfs); on a disk, where a truncated file is flushed when it is
-// closed (about a millisecond on ext4), and for anything else, such as a
-// FIFO, a fresh file takes its place.
+// The log starts empty, and never through a symlink: a symlink in its
+// place is replaced by a fresh file. A new or empty regular file is taken
+// as it is. One with old events is emptied in place only in memory
+// (tmpfs); on a disk, where a truncated file is flushed when it is closed
+// (about a millisecond on ext4), a fresh file takes its place. Anything
+// else (a device such as /dev/null, a FIFO with a reader) is written to as
+// it is and never removed.
 int open_fresh(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd >= 0) {
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      if (st.st_size == 0) return fd;
-      struct statfs fs;
-      if (::fstatfs(fd, &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC) &&
-          ::ftruncate(fd, 0) == 0)
-        return fd;
+  if (fd < 0) {
+    struct stat link;
+    if (errno != ELOOP || ::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return -1;
+  } else {
+    struct stat st, named;
+    if (::fstat(fd, &st) != 0) {
+      ::close(fd);
+      return -1;
     }
+    if (!S_ISREG(st.st_mode)) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (st.st_size == 0) return fd;
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC) &&
+        ::ftruncate(fd, 0) == 0)
+      return fd;
     ::close(fd);
+    // Only the very file just looked at is removed.
+    if (::lstat(path.c_str(), &named) != 0 || named.st_dev != st.st_dev || named.st_ino != st.st_ino) {
+      errno = EAGAIN;
+      return -1;
+    }
   }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

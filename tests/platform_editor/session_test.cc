@@ -4,7 +4,9 @@
 #include "platform/editor/session_files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -317,6 +319,36 @@ TEST(SessionLog, StartsEmptyAndNeverThroughASymlinkOnDiskAndInMemory) {
       EXPECT_EQ("keep me\n", other.read("precious")) << base;
     }
   }
+}
+
+TEST(SessionLog, ADeviceOrAFifoIsWrittenToNeverRemoved) {
+  ScratchDir session;
+  session.write("text", "w");
+  session.write("input", "");
+  // A FIFO with a reader gets the events.
+  ASSERT_EQ(0, mkfifo(session.file("log").c_str(), 0600));
+  const int reader = open(session.file("log").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_LE(0, reader);
+  ASSERT_EQ(Start::kReady, platform::editor::start_session_in(session.path(), false));
+  reset_host_cache();
+  Adi_Msg("hello", 1);
+  ASSERT_EQ(0, platform::editor::finish_session());
+  char buf[64] = {};
+  EXPECT_EQ(11, read(reader, buf, sizeof buf));
+  EXPECT_STREQ("msg1 hello\n", buf);
+  close(reader);
+  struct stat st;
+  ASSERT_EQ(0, lstat(session.file("log").c_str(), &st));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // A null device of its own (only root may make one): still a device after.
+  ASSERT_EQ(0, unlink(session.file("log").c_str()));
+  if (mknod(session.file("log").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return;
+  ASSERT_EQ(Start::kReady, platform::editor::start_session_in(session.path(), false));
+  Adi_Msg("gone", 1);
+  ASSERT_EQ(0, platform::editor::finish_session());
+  ASSERT_EQ(0, lstat(session.file("log").c_str(), &st));
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
 TEST_F(Session, WithoutInputAndTerminalTheRunIsScriptedWithNoAnswers) {
