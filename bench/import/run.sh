@@ -21,9 +21,9 @@ for f in "$lexmap" "$mirka"; do
   [ -x "$f" ] || { echo "bench: $f is not built (cmake --build build)" >&2; exit 1; }
 done
 for f in "$edict" "$freedict"; do
-  [ -f "$f" ] || { echo "bench: $f is missing (bash scripts/deps.sh installs edict and dict-freedict-eng-jpn)" >&2; exit 1; }
+  [ -f "$f" ] || { echo "bench: $f is missing (bash scripts/deps.sh bench installs it)" >&2; exit 1; }
 done
-[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (bash scripts/deps.sh bench installs it)" >&2; exit 1; }
 pyglossary=""
 command -v pyglossary >/dev/null && pyglossary=pyglossary
 runs=${RUNS:-3}
@@ -49,9 +49,8 @@ measure() {
   printf '%.1f\n' "$mb" >"$work/$name.mb"
 }
 
-count() {  # count NAME: read written merged refused, from the summary
-  awk '/lines written from/ { for (i = 1; i <= NF; i++) { if ($i == "lines") w = $(i - 1); if ($i == "records" && $(i - 1) != "from") {} }
-                              r = $(NF - 1) }
+count() {  # count NAME: records read, lines written, records merged, records refused
+  awk '/ lines written from / { for (i = 1; i <= NF; i++) if ($i == "lines") w = $(i - 1); r = $(NF - 1) }
        / records merged / { m = $1 }
        / records refused$/ { f = $1 }
        END { printf "%s %s %s %s", r, w, m, f }' "$work/$1.err"
