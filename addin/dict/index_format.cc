@@ -57,7 +57,7 @@ void StrConv(const char* str, Word& str_conv) {
   str_conv[i] = '\0';
 }
 
-uint32_t hash(const Word& s, int size, uint32_t m) {
+uint16_t hash_sum(const Word& s, int size) {
   // Products and sums wrap at 16 bits, as the stored tables were made.
   // Unsigned 32-bit products: two uint16_t would multiply as int and overflow.
   auto mul = [](uint16_t a, uint16_t b) { return static_cast<uint16_t>(uint32_t{a} * b); };
@@ -77,9 +77,15 @@ uint32_t hash(const Word& s, int size, uint32_t m) {
                                   v(s, at(4 * n / 5)));
     }
   }
+  return sum;
+}
+
+uint32_t hash_of_sum(uint16_t sum, uint32_t m) {
   const int32_t signed_sum = static_cast<int16_t>(sum);
   const uint32_t value = static_cast<uint32_t>(signed_sum) + 6799u;  // 2^16 - K4, mod 2^32
   return value % m;
 }
+
+uint32_t hash(const Word& s, int size, uint32_t m) { return hash_of_sum(hash_sum(s, size), m); }
 
 }  // namespace addin::dict

@@ -49,6 +49,10 @@ void StrConv(const char* str, Word& str_conv);
 
 // The hash of the mapped text (size bytes long), from 0 to m-1 (m > 0).
 uint32_t hash(const Word& str_conv, int size, uint32_t m);
+// The two steps of hash: a 16-bit sum of the text, then the slot it
+// names. The sum has 65,536 values whatever m is.
+uint16_t hash_sum(const Word& str_conv, int size);
+uint32_t hash_of_sum(uint16_t sum, uint32_t m);
 
 // The index's numbers: 4 big-endian bytes, packed and unpacked byte by byte.
 inline void put_be32(unsigned char* p, uint32_t n) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "addin/dict/companion.h"
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_format.h"
 #include "addin/dict/messages.h"
@@ -90,6 +91,32 @@ bool match_line(const Capture& cap, Dictionary& dic, uint64_t offset, uint64_t d
   return true;
 }
 
+// The probe as the companion describes it: the same lines read in the
+// same order, the same notices, less the slots of other hashes. An entry
+// whose print differs from the candidate's holds another headword, and a
+// full probe would read its line only to pass it.
+bool probe_by_plan(const Capture& cap, Dictionary& dic, uint32_t hs, const ProbePlan& plan, uint64_t dic_size) {
+  const uint32_t print = headword_print(cap.str.data(), strnlen(cap.str.data(), cap.str.size() - 1));
+  const unsigned char* e = dic.plan_entries.data();
+  auto hit = [&](uint32_t i) {
+    const uint32_t field = get_be32(e + 8 * size_t{i});
+    if ((field & kReadAlways) == 0 && get_be32(e + 8 * size_t{i} + 4) != print) return false;
+    return match_line(cap, dic, field & ~kReadAlways, dic_size);
+  };
+  dic.SeekNo = 0;
+  for (uint32_t i = 0; i < plan.before; ++i)
+    if (hit(i)) return true;
+  if (plan.free == kNoFreeSlot || plan.free < hs) {
+    host::Adi_Msg(msg::kWrap, host::kMsgWaitKey);
+    dic.SeekNo = 1;
+    for (uint32_t i = plan.before; i < plan.count; ++i)
+      if (hit(i)) return true;
+    if (plan.free == kNoFreeSlot) end_unusual(dic);
+  }
+  // A hash-0 headword on the first line has a slot that reads as free.
+  return hs == 0 && match_line(cap, dic, 0, dic_size);
+}
+
 }  // namespace
 
 bool lookup_candidate(const Capture& cap, Dictionary& dic) {
@@ -104,10 +131,13 @@ bool lookup_candidate(const Capture& cap, Dictionary& dic) {
     }
   }
   const uint32_t M = dic.ModSize;
-  const uint32_t hs = hash(dic.str_conv, size, M);
+  const uint16_t sum = hash_sum(dic.str_conv, size);
+  const uint32_t hs = hash_of_sum(sum, M);
 
   uint64_t dic_size = 0;
   if (!platform::files::size_of(dic.fp_d.fd(), dic_size)) dic_size = 0;
+  ProbePlan plan;
+  if (companion_current(dic) && read_plan(dic, sum, hs, plan)) return probe_by_plan(cap, dic, hs, plan, dic_size);
   follow_index(dic.scanned, dic.fp_x.fd(), dic.Dic, M);
   SlotReader slots(dic.fp_x.fd(), M, dic.scanned.block);
 

@@ -4,13 +4,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "addin/dict/companion.h"
 #include "addin/dict/dict_lock.h"
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_file.h"
@@ -127,7 +131,7 @@ void write_all(const IndexTarget& target, const void* data, size_t size, uint64_
   end_run_with_message((m + kEllipsis).c_str());
 }
 
-void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m) {
+void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m, std::vector<CompanionSlot>& slots) {
   LineReader in(dic.fp_d.fd());
   Line line{};
   Word headword{};
@@ -156,7 +160,11 @@ void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m) {
     StrConv(headword.data(), conv);
     const uint32_t hs = hash(conv, hw_len, m);
     if (offset_too_big(offset)) host::Adi_Msg(msg::kDicTooBig, host::kMsgWaitKey);
-    if (!table.insert(hs, static_cast<uint32_t>(offset))) end_run_with_message(msg::kTableFull);
+    uint32_t k = 0;
+    if (!table.insert(hs, static_cast<uint32_t>(offset), &k)) end_run_with_message(msg::kTableFull);
+    // A hash-0 record on the first line leaves its slot free: no entry.
+    if (hs != 0 || offset != 0)
+      slots.push_back({hs, k, static_cast<uint32_t>(offset), headword_print(headword.data(), static_cast<size_t>(hw_len))});
     std::snprintf(mb.data(), mb.size(), msg::kIndexing, static_cast<unsigned long>(Wno),
                   static_cast<unsigned long>(n), static_cast<unsigned long>(hs), headword.data());
     show_progress(mb);
@@ -213,14 +221,24 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
   if (!target.recreate_if_removed())
     end_run_for_file(msg::kIndexCantCreate, dic.f_inx.data(), std::strerror(errno));
 
+  std::unique_ptr<SlotTable> table;
+  std::vector<CompanionSlot> slots;
   try {
-    SlotTable table(m, n);
-    file_records(dic, table, n, m);
-    write_all(target, table.bytes().data(), table.bytes().size(), 0);
+    table = std::make_unique<SlotTable>(m, n);
+    slots.reserve(n);
+    file_records(dic, *table, n, m, slots);
   } catch (const std::bad_alloc&) {
     end_run_with_message(msg::kNoMemory);
   }
+  write_all(target, table->bytes().data(), table->bytes().size(), 0);
   if (!target.commit()) end_run_with_message(msg::kIndexCantCreate);
+  dic.fp_x = target.take_file();
+  table->release_bytes();
+  // A record past 2 GiB has no exact entry: such a dictionary goes without.
+  const bool representable = std::none_of(slots.begin(), slots.end(), [](const CompanionSlot& s) {
+    return (s.offset & kReadAlways) != 0;
+  });
+  if (representable) write_companion(dic, slots, [&](uint32_t h) { return table->first_free(h); });
 }
 
 void build_index(Dictionary& dic) {
@@ -230,10 +248,12 @@ void build_index(Dictionary& dic) {
   try {
     makeinx(dic, target);
   } catch (const RunEnd&) {
-    if (!target.committed()) unlink(dic.f_inx.data());
+    if (!target.committed()) {
+      unlink(dic.f_inx.data());
+      unlink(companion_path(dic.f_inx.data()).c_str());
+    }
     throw;
   }
-  dic.fp_x = target.take_file();
 }
 
 }  // namespace addin::dict

@@ -8,7 +8,8 @@
 
 namespace addin::dict {
 
-// Builds the index of fp_d into target and commits it when complete.
+// Builds the index of fp_d into target, commits it when complete and
+// leaves fp_x open on it; writes its companion beside it when it can.
 // Sets WordSize, ModSize. Ends the run on a headword of 240 bytes or more,
 // a count of 500,000 or more (after committing the 10-byte header), a
 // write that fails, or too little memory for the table.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "addin/dict/companion.h"
 #include "addin/dict/dict_lock.h"
 #include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
@@ -106,6 +107,7 @@ void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
   // What the index answers for; a registration looks at what came after.
   if (!platform::files::size_of(dic.fp_d.fd(), dic.checked_size)) dic.checked_size = 0;
   remove_stale_temps(dic.f_inx.data());
+  remove_stale_temps(companion_path(dic.f_inx.data()).c_str());
   dic.fp_x = platform::files::open_existing(dic.f_inx.data(), platform::files::Access::kUpdate);
   const int index_errno = errno;
 
@@ -115,14 +117,20 @@ void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
   if (!dic.fp_x.is_open()) {
     if (index_errno != ENOENT) end_run_for_file(msg::kIndexCantOpen, dic.f_inx.data(), std::strerror(index_errno));
     build_index(dic);  // just built: not checked for age
-    return;
+  } else if (check_index(dic) == State::kRebuild) {
+    build_index(dic);
   }
-  if (check_index(dic) == State::kRebuild) build_index(dic);
+  open_companion(dic);
+  if (!dic.companion.is_open()) {
+    rebuild_companion(dic);
+    open_companion(dic);
+  }
 }
 
 void close_dictionary(Dictionary& dic) {
   dic.fp_d.close();
   dic.fp_x.close();
+  dic.companion.close();
 }
 
 bool successor(const Settings& cfg, int dic, int& next) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "addin/dict/companion.h"
 #include "addin/dict/dict_lock.h"
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_file.h"
@@ -187,6 +188,7 @@ void follow_replaced_index(Dictionary& dic) {
   dic.fp_x = std::move(fresh);
   dic.WordSize = head.count;
   dic.ModSize = m;
+  dic.companion.close();
 }
 
 }  // namespace
@@ -217,6 +219,9 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
     host::Adi_Msg(msg::kRegisteredMeanwhile, host::kMsgWaitKey);
     return;
   }
+  // Whether the companion holds for the files as they are before the
+  // first write, which only the lock makes sure of.
+  open_companion(dic);
 
   mark_outdated(dic.fp_x.fd());
   uint64_t offset = 0;
@@ -236,8 +241,9 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   }
   StrConv(w.data(), dic.str_conv);
   const uint32_t hs = hash(dic.str_conv, static_cast<int>(wlen), dic.ModSize);
-  WriteInxf(dic, offset, hs);
+  const uint32_t k = WriteInxf(dic, offset, hs);
   mark_current(dic.fp_x.fd());
+  companion_add(dic, hs, k, offset);
   dic.str_d[0] = '\0';
 }
 

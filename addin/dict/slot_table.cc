@@ -26,10 +26,16 @@ uint32_t SlotTable::find(uint32_t k) {
   return root;
 }
 
-bool SlotTable::insert(uint32_t hs, uint32_t offset) {
-  uint32_t k = find(hs);
+uint32_t SlotTable::first_free(uint32_t h) {
+  uint32_t k = find(h);
   if (k == m_) k = find(0);  // wrapped past the last slot
-  if (k == m_) return false;
+  return k == m_ ? kNoFree : k;
+}
+
+bool SlotTable::insert(uint32_t hs, uint32_t offset, uint32_t* slot_out) {
+  const uint32_t k = first_free(hs);
+  if (k == kNoFree) return false;
+  if (slot_out) *slot_out = k;
   unsigned char* slot = file_.data() + slot_offset(k);
   put_be32(slot, hs);
   put_be32(slot + 4, offset);

@@ -14,7 +14,13 @@ class SlotTable {
   SlotTable(uint32_t m, uint32_t word_count);
   // Files (hs, offset) into the first free slot of hs's probe sequence;
   // false when the table has no free slot.
-  bool insert(uint32_t hs, uint32_t offset);
+  bool insert(uint32_t hs, uint32_t offset, uint32_t* slot_out = nullptr);
+  // The free slot a probe from slot h ends at, wrapping; kNoFree when the
+  // table is full.
+  uint32_t first_free(uint32_t h);
+  static constexpr uint32_t kNoFree = 0xFFFFFFFF;
+  // Gives the file bytes back once they are written.
+  void release_bytes() { std::vector<unsigned char>().swap(file_); }
   // The file bytes: header, slots, trailer.
   const std::vector<unsigned char>& bytes() const { return file_; }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "addin/state/limits.h"
 #include "addin/state/scanned_slots.h"
@@ -19,6 +20,10 @@ struct Dictionary {
   Path f_inx{};
   platform::files::File fp_d;  // dictionary
   platform::files::File fp_x;  // index
+  platform::files::File companion;  // the index's companion, when usable
+  uint32_t companion_entries = 0;
+  platform::files::Status companion_index, companion_dic;  // what it was checked against
+  std::vector<unsigned char> plan_entries;  // the entries of one probe
   uint32_t WordSize = 0;
   uint32_t ModSize = 0;
   uint64_t checked_size = 0;   // the dictionary's length when its index was checked

@@ -12,6 +12,7 @@ void close_stream(std::FILE*& fp) {
 void close_files(Run& r) {
   r.dic.fp_d.close();
   r.dic.fp_x.close();
+  r.dic.companion.close();
   close_stream(r.rules.fp_s);
   close_stream(r.cfg.fp_cfg);
 }

@@ -57,12 +57,14 @@ class ScannedSlotsTest : public dict_test::DictTest {
  protected:
   ScannedSlotsTest() { name(1, "d"); }
 
-  // A dictionary whose index is made by hand and current.
+  // A dictionary whose index is made by hand and current, probed without
+  // its companion: these are tests of the probe through the index itself.
   void by_hand(const std::string& text, uint32_t count, uint32_t m, const std::vector<SlotEntry>& slots) {
     dir.write("d.dic", text);
     dir.write("d.idx", hand_index(count, m, slots));
     set_mtime(path("d.dic"), -3600);
     ASSERT_TRUE(open());
+    r.dic.companion.close();
     ASSERT_TRUE(msgs().empty());
   }
 
@@ -213,6 +215,7 @@ TEST_F(ScannedSlotsTest, SlotsFilledLaterAndAnotherIndexAreRead) {
   dir.write("e.idx", hand_index(100000, kBig, {{h, 7, 0}, {h + 1, h, static_cast<uint32_t>(text.size())}}));
   set_mtime(path("e.dic"), -3600);
   ASSERT_TRUE(open());
+  r.dic.companion.close();
   EXPECT_EQ(word + "||pome\r\n", now(word).result);
 }
 

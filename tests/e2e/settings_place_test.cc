@@ -181,7 +181,8 @@ bool nobody_cannot_write(const std::string& dir) {
 std::vector<std::string> cached_indexes(const std::string& cache) {
   std::vector<std::string> names;
   if (fs::exists(cache + "/mirka"))
-    for (const auto& e : fs::directory_iterator(cache + "/mirka")) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(cache + "/mirka"))
+      if (e.path().extension() != ".ixc") names.push_back(e.path().filename());  // not the companions
   std::sort(names.begin(), names.end());
   return names;
 }
