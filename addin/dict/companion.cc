@@ -27,7 +27,13 @@ constexpr size_t kIdentity = 56;
 constexpr uint64_t kDirOffset = 144;
 constexpr uint32_t kSums = 65536;
 constexpr uint64_t kProbeSize = 16;
-constexpr uint64_t kEntriesOffset = kDirOffset + kSums * kProbeSize;
+
+// A table of up to 65,536 slots has a probe per slot; a larger one, one
+// per hash sum, since the sum has only 65,536 values.
+uint32_t probes_of(uint32_t m) { return m <= kSums ? m : kSums; }
+uint32_t probe_of(uint16_t sum, uint32_t h, uint32_t m) { return m <= kSums ? h : sum; }
+uint32_t slot_of_probe(uint32_t p, uint32_t m) { return m <= kSums ? p : hash_of_sum(static_cast<uint16_t>(p), m); }
+uint64_t entries_offset(uint32_t m) { return kDirOffset + probes_of(m) * kProbeSize; }
 constexpr uint64_t kEntrySize = 8;
 
 using Header = std::array<unsigned char, kDirOffset>;
@@ -110,18 +116,21 @@ uint32_t headword_print(const char* p, size_t n) {
   return h ^ static_cast<uint32_t>(n);
 }
 
+bool wants_companion(uint32_t m) { return m > table_size(0); }
+
 bool write_companion(Dictionary& dic, const std::vector<CompanionSlot>& slots,
                      const std::function<uint32_t(uint32_t)>& free_of) {
   const uint32_t m = dic.ModSize;
+  if (!wants_companion(m)) return false;
   try {
     // Entries grouped by hash, each group kept in the order given: a
     // counting sort. end_of[h] ends with the end of h's group.
     std::vector<uint32_t> end_of(size_t{m} + 1, 0);
     for (const CompanionSlot& s : slots) ++end_of[s.hash + 1];
     for (uint32_t h = 0; h < m; ++h) end_of[h + 1] += end_of[h];
-    const uint64_t size = kEntriesOffset + kEntrySize * slots.size();
+    const uint64_t size = entries_offset(m) + kEntrySize * slots.size();
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);  // every byte is written below
-    unsigned char* entries = bytes.get() + kEntriesOffset;
+    unsigned char* entries = bytes.get() + entries_offset(m);
     std::unordered_map<uint32_t, uint32_t> wrapped;  // entries past the wrap, per hash: few
     for (const CompanionSlot& s : slots) {
       unsigned char* e = entries + kEntrySize * end_of[s.hash]++;
@@ -132,8 +141,8 @@ bool write_companion(Dictionary& dic, const std::vector<CompanionSlot>& slots,
     // end_of[h] is now where h's group ends, and end_of[h - 1] where it
     // starts. Slots from h on come first in a group; the rest follow the
     // wrap.
-    for (uint32_t s = 0; s < kSums; ++s) {
-      const uint32_t h = hash_of_sum(static_cast<uint16_t>(s), m);
+    for (uint32_t s = 0; s < probes_of(m); ++s) {
+      const uint32_t h = slot_of_probe(s, m);
       ProbePlan plan;
       plan.first = h == 0 ? 0 : end_of[h - 1];
       plan.count = end_of[h] - plan.first;
@@ -157,7 +166,7 @@ bool write_companion(Dictionary& dic, const std::vector<CompanionSlot>& slots,
 void rebuild_companion(Dictionary& dic) {
   const uint32_t m = dic.ModSize;
   uint64_t dic_size = 0;
-  if (m == 0 || !files::size_of(dic.fp_d.fd(), dic_size) || offset_too_big(dic_size)) return;
+  if (!wants_companion(m) || !files::size_of(dic.fp_d.fd(), dic_size) || offset_too_big(dic_size)) return;
   {
     // A directory that takes no file would make every run try again.
     std::string probe;
@@ -222,6 +231,7 @@ void rebuild_companion(Dictionary& dic) {
 
 void open_companion(Dictionary& dic) {
   dic.companion.close();
+  if (!wants_companion(dic.ModSize)) return;
   files::File f = files::open_existing(companion_path(dic.f_inx.data()).c_str(), files::Access::kRead);
   if (!f.is_open()) return;
   Header h;
@@ -234,7 +244,7 @@ void open_companion(Dictionary& dic) {
                       get_be32(h.data() + 8) == kLayout && get_be32(h.data() + 12) == dic.ModSize &&
                       get_be32(h.data() + 16) == dic.WordSize && same_identity(h.data() + 24, idx) &&
                       same_identity(h.data() + 24 + kIdentity, d) && own.kind == files::Kind::kRegular &&
-                      own.size == kEntriesOffset + kEntrySize * entries;
+                      own.size == entries_offset(dic.ModSize) + kEntrySize * entries;
   if (!usable) return;
   dic.companion = std::move(f);
   dic.companion_entries = entries;
@@ -257,10 +267,11 @@ bool companion_current(Dictionary& dic) {
 bool read_plan(Dictionary& dic, uint16_t sum, uint32_t hs, ProbePlan& plan) {
   unsigned char p[kProbeSize];
   size_t got = 0;
-  if (!files::read_at(dic.companion.fd(), p, sizeof p, kDirOffset + kProbeSize * sum, got) || got != sizeof p)
+  const uint32_t m = dic.ModSize;
+  if (!files::read_at(dic.companion.fd(), p, sizeof p, kDirOffset + kProbeSize * probe_of(sum, hs, m), got) ||
+      got != sizeof p)
     return false;
   plan = get_plan(p);
-  const uint32_t m = dic.ModSize;
   const bool wraps = plan.free == kNoFreeSlot || plan.free < hs;
   if (plan.first > dic.companion_entries || plan.count > dic.companion_entries - plan.first ||
       plan.before > plan.count || (plan.free != kNoFreeSlot && plan.free >= m) || (!wraps && plan.before != plan.count))
@@ -268,7 +279,7 @@ bool read_plan(Dictionary& dic, uint16_t sum, uint32_t hs, ProbePlan& plan) {
   const size_t bytes = size_t{plan.count} * kEntrySize;
   if (dic.plan_entries.size() < bytes) dic.plan_entries.resize(bytes);
   return files::read_at(dic.companion.fd(), dic.plan_entries.data(), bytes,
-                        kEntriesOffset + kEntrySize * plan.first, got) &&
+                        entries_offset(m) + kEntrySize * plan.first, got) &&
          got == bytes;
 }
 
@@ -279,7 +290,7 @@ void companion_add(Dictionary& dic, uint32_t hs, uint32_t k, uint64_t offset) {
   files::File f = files::open_existing(companion_path(dic.f_inx.data()).c_str(), files::Access::kUpdate);
   if (!f.is_open() || offset_too_big(offset)) return;
   try {
-    std::vector<unsigned char> dir(kSums * kProbeSize);
+    std::vector<unsigned char> dir(probes_of(m) * kProbeSize);
     Header h;
     size_t got = 0;
     if (!files::read_at(f.fd(), h.data(), h.size(), 0, got) || got != h.size()) return;
@@ -317,10 +328,10 @@ void companion_add(Dictionary& dic, uint32_t hs, uint32_t k, uint64_t offset) {
     uint32_t new_first = entries;
     bool have_list = false;
     ProbePlan grown;
-    for (uint32_t s = 0; s < kSums; ++s) {
+    for (uint32_t s = 0; s < probes_of(m); ++s) {
       unsigned char* p = dir.data() + kProbeSize * s;
       ProbePlan plan = get_plan(p);
-      const uint32_t h = hash_of_sum(static_cast<uint16_t>(s), m);
+      const uint32_t h = slot_of_probe(s, m);
       if (plan.free != k) continue;
       if (seen[(h & 0xFFFF) >> 6] >> (h & 63) & 1) return;
       if (h == hs) {
@@ -328,7 +339,7 @@ void companion_add(Dictionary& dic, uint32_t hs, uint32_t k, uint64_t offset) {
           if (plan.first > entries || plan.count > entries - plan.first) return;
           list.resize(size_t{plan.count + 1} * kEntrySize);
           if (!files::read_at(f.fd(), list.data(), size_t{plan.count} * kEntrySize,
-                              kEntriesOffset + kEntrySize * plan.first, got) ||
+                              entries_offset(m) + kEntrySize * plan.first, got) ||
               got != size_t{plan.count} * kEntrySize)
             return;
           put_be32(list.data() + size_t{plan.count} * kEntrySize, static_cast<uint32_t>(offset) | flag);
@@ -348,7 +359,7 @@ void companion_add(Dictionary& dic, uint32_t hs, uint32_t k, uint64_t offset) {
     if (!index_status(dic, idx, d)) return;
     put_header(h, m, count, total, idx, d);
     // The new list and probes first; the header that makes them valid last.
-    if (!files::write_at(f.fd(), list.data(), list.size(), kEntriesOffset + kEntrySize * new_first) ||
+    if (!files::write_at(f.fd(), list.data(), list.size(), entries_offset(m) + kEntrySize * new_first) ||
         !files::write_at(f.fd(), dir.data(), dir.size(), kDirOffset) ||
         !files::write_at(f.fd(), h.data(), h.size(), 0))
       return;

@@ -20,13 +20,15 @@
 //                           ctime s, ctime ns (8 bytes each)
 //   80             56       the dictionary, the same
 //   136            8        zero
-//   144 + 16s      16       probe of hash sum s (s = 0 .. 65535), for the
-//                           slot h the sum names: first entry, number of
-//                           entries, how many of them lie at slots from h
-//                           on (the rest follow the wrap to slot 0), and
-//                           the free slot the probe ends at (FFFFFFFFh:
-//                           none, the table is full)
-//   1048720 + 8i   8        entry i: the slot's offset field, its top bit
+//   144 + 16p      16       probe p (p = 0 .. P-1) from slot h: first
+//                           entry, number of entries, how many of them lie
+//                           at slots from h on (the rest follow the wrap to
+//                           slot 0), and the free slot the probe ends at
+//                           (FFFFFFFFh: none, the table is full). With
+//                           M <= 65536, P = M and p = h; with a larger
+//                           table P = 65536 and p is the hash sum that
+//                           names h (the sum has 65,536 values)
+//   144 + 16P + 8i 8        entry i: the slot's offset field, its top bit
 //                           set when the line must be read whatever the
 //                           print; then the print of the line's headword
 //
@@ -78,6 +80,10 @@ struct ProbePlan {
 // ends at. False when it cannot be written; nothing is left then.
 bool write_companion(Dictionary& dic, const std::vector<CompanionSlot>& slots,
                      const std::function<uint32_t(uint32_t)>& free_of);
+
+// Whether an index of m slots gets a companion: the smallest table (32 KB)
+// is read whole by one block read, which costs less than the companion.
+bool wants_companion(uint32_t m);
 
 // Builds the companion from the index and the dictionary on disk: reads
 // them whole. Only under the dictionary's lock. Nothing when it cannot.

@@ -163,7 +163,7 @@ void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m, std
     uint32_t k = 0;
     if (!table.insert(hs, static_cast<uint32_t>(offset), &k)) end_run_with_message(msg::kTableFull);
     // A hash-0 record on the first line leaves its slot free: no entry.
-    if (hs != 0 || offset != 0)
+    if ((hs != 0 || offset != 0) && wants_companion(m))
       slots.push_back({hs, k, static_cast<uint32_t>(offset), headword_print(headword.data(), static_cast<size_t>(hw_len))});
     std::snprintf(mb.data(), mb.size(), msg::kIndexing, static_cast<unsigned long>(Wno),
                   static_cast<unsigned long>(n), static_cast<unsigned long>(hs), headword.data());
@@ -225,7 +225,7 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
   std::vector<CompanionSlot> slots;
   try {
     table = std::make_unique<SlotTable>(m, n);
-    slots.reserve(n);
+    if (wants_companion(m)) slots.reserve(n);
     file_records(dic, *table, n, m, slots);
   } catch (const std::bad_alloc&) {
     end_run_with_message(msg::kNoMemory);
@@ -238,7 +238,7 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
   const bool representable = std::none_of(slots.begin(), slots.end(), [](const CompanionSlot& s) {
     return (s.offset & kReadAlways) != 0;
   });
-  if (representable) write_companion(dic, slots, [&](uint32_t h) { return table->first_free(h); });
+  if (representable && wants_companion(m)) write_companion(dic, slots, [&](uint32_t h) { return table->first_free(h); });
 }
 
 void build_index(Dictionary& dic) {

@@ -121,7 +121,7 @@ void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
     build_index(dic);
   }
   open_companion(dic);
-  if (!dic.companion.is_open()) {
+  if (!dic.companion.is_open() && wants_companion(dic.ModSize)) {
     rebuild_companion(dic);
     open_companion(dic);
   }

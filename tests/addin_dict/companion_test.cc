@@ -22,7 +22,8 @@ using dict_test::hand_index;
 using dict_test::SlotEntry;
 using testing_support::set_mtime;
 
-constexpr uint32_t kSmall = 3989;
+constexpr uint32_t kSmall = 9973;  // the smallest table with a companion
+constexpr uint32_t kCount = 3000;  // a count that gives it
 
 uint32_t hash_of(const std::string& word, uint32_t m) {
   addin::Word conv{};
@@ -41,6 +42,13 @@ std::ostream& operator<<(std::ostream& os, const Answer& a) {
   os << a.result << " SeekNo " << a.seek_no;
   for (const auto& n : a.notices) os << " [" << n << "]";
   return os;
+}
+
+// Records enough for a table with a companion, of words no test looks up.
+std::string filler() {
+  std::string t;
+  for (int i = 0; i < 2100; ++i) t += "zz" + std::to_string(10000 + i) + " x\r\n";
+  return t;
 }
 
 // Three-letter words of the letters a lookup accepts, in a fixed order.
@@ -92,7 +100,7 @@ class CompanionTest : public dict_test::DictTest {
   int wraps = 0;  // answers that went past the last slot
 };
 
-// A dictionary of 1,900 words in a table of 3,989 slots: long clusters,
+// A dictionary of 3,000 words in a table of 9,973 slots: long clusters,
 // one of them over the last slot into slot 0, and a hash-0 word on the
 // first line. Every word, and as many missing ones, in three orders, from
 // the companion of the build and from one made from the files on disk.
@@ -109,10 +117,10 @@ TEST_F(CompanionTest, AnswersAsTheIndexDoesOverManyWordsAndOrders) {
     if (w == zero) continue;
     const uint32_t h = hash_of(w, kSmall);
     const bool near_end = h > kSmall - 40;
-    if ((near_end || rng() % 10 == 0) && in.size() < 1900) {
+    if ((near_end || rng() % 5 == 0) && in.size() < 3000) {
       in.push_back(w);
       text += w + " m" + w + "\r\n";
-    } else if (out.size() < 1900) {
+    } else if (out.size() < 3000) {
       out.push_back(w);
     }
   }
@@ -145,11 +153,14 @@ TEST_F(CompanionTest, AnswersAsTheIndexDoesOverManyWordsAndOrders) {
 TEST_F(CompanionTest, AnswersAsTheIndexDoesOnTablesMadeByHand) {
   const std::vector<std::string> all = words3();
   auto word_at = [&](uint32_t lo, uint32_t hi) {
-    for (const std::string& w : all)
-      if (hash_of(w, kSmall) >= lo && hash_of(w, kSmall) < hi) return w;
+    for (const std::string& w3 : all)
+      for (char d = 'a'; d <= 'z'; ++d) {
+        const std::string w = w3 + d;
+        if (hash_of(w, kSmall) >= lo && hash_of(w, kSmall) < hi) return w;
+      }
     return std::string();
   };
-  const std::string late = word_at(3985, 3989), zero = word_at(0, 1), past = word_at(10, 11);
+  const std::string late = word_at(kSmall - 4, kSmall), zero = word_at(0, 1), past = word_at(10, 11);
   ASSERT_FALSE(late.empty() || zero.empty() || past.empty());
   std::string text = "@ first\r\nfiller x\r\n";
   const uint32_t at_late = static_cast<uint32_t>(text.size());
@@ -158,25 +169,28 @@ TEST_F(CompanionTest, AnswersAsTheIndexDoesOnTablesMadeByHand) {
   text += zero + " nothing\r\n";
 
   std::vector<SlotEntry> slots;
-  for (uint32_t k = 3980; k < kSmall; ++k) slots.push_back({k, 1 + k % 3, 9});
+  for (uint32_t k = kSmall - 9; k < kSmall; ++k) slots.push_back({k, 1 + k % 3, 9});
   for (uint32_t k = 0; k < 6; ++k) slots.push_back({k, 1 + k % 3, 9});
   slots.push_back({2, hash_of(late, kSmall), at_late});
   slots.push_back({4, 0, at_zero});
   slots.push_back({20, hash_of(past, kSmall), 999999});  // beyond the free slot 6 and the text
   dir.write("d.dic", text);
-  dir.write("d.idx", hand_index(3, kSmall, slots));
+  dir.write("d.idx", hand_index(kCount, kSmall, slots));
   set_mtime(path("d.dic"), -3600);
   ASSERT_TRUE(open());
   std::vector<std::string> words = {late, zero, past, "@", "filler"};
-  for (const std::string& w : all)
-    if (hash_of(w, kSmall) >= 3978 || hash_of(w, kSmall) < 8) words.push_back(w);
+  for (const std::string& w3 : all)
+    for (char d = 'a'; d <= 'z'; d += 5) {
+      const std::string w = w3 + d;
+      if (hash_of(w, kSmall) >= kSmall - 11 || hash_of(w, kSmall) < 8) words.push_back(w);
+    }
   expect_same(words);
 
   // Every slot taken: a miss runs round the whole table.
   addin::dict::close_dictionary(r.dic);
   std::vector<SlotEntry> full;
   for (uint32_t k = 0; k < kSmall; ++k) full.push_back({k, (k * 7) % kSmall, 9});
-  dir.write("d.idx", hand_index(3, kSmall, full));
+  dir.write("d.idx", hand_index(kCount, kSmall, full));
   set_mtime(path("d.dic"), -3600);
   ASSERT_TRUE(open());
   const Answer miss = without("qqq");
@@ -220,7 +234,7 @@ TEST_F(CompanionTest, ACompanionThatDoesNotDescribeItsFilesIsRebuilt) {
        }},
       {"from another index",
        [](CompanionTest& t) {
-         t.dir.write("e.dic", "kiwi fruit\r\napple a\r\n");
+         t.dir.write("e.dic", "kiwi fruit\r\napple a\r\n" + filler());
          t.name(1, "e");
          EXPECT_TRUE(t.open());
          addin::dict::close_dictionary(t.r.dic);
@@ -251,7 +265,7 @@ TEST_F(CompanionTest, ACompanionThatDoesNotDescribeItsFilesIsRebuilt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dir.write("d.dic", "apple a\r\npear p\r\nplum q\r\n");
+    dir.write("d.dic", "apple a\r\npear p\r\nplum q\r\n" + filler());
     ::unlink(path("d.idx").c_str());
     ::unlink(path("d.ixc").c_str());
     name(1, "d");
@@ -276,8 +290,9 @@ TEST_F(CompanionTest, ACompanionThatDoesNotDescribeItsFilesIsRebuilt) {
 // While the run has the files open another program changes the index:
 // the next candidate is probed through the index itself.
 TEST_F(CompanionTest, AnIndexChangedWhileOpenIsProbedItself) {
-  dir.write("d.dic", "apple a\r\npear p\r\n");
+  dir.write("d.dic", "apple a\r\npear p\r\n" + filler());
   ASSERT_TRUE(open());
+  ASSERT_TRUE(r.dic.companion.is_open());
   EXPECT_EQ("pear||p\r\n", ask("pear").result);
   ASSERT_EQ(0, truncate(path("d.idx").c_str(), 100));
   const Answer cut = ask("pear");
@@ -290,7 +305,7 @@ TEST_F(CompanionTest, AnIndexChangedWhileOpenIsProbedItself) {
 // A companion that cannot be written costs only speed.
 TEST_F(CompanionTest, ACompanionThatCannotBeWrittenLeavesTheAnswers) {
   ASSERT_EQ(0, mkdir(path("d.ixc").c_str(), 0755));  // nothing can be renamed over it
-  dir.write("d.dic", "apple a\r\npear p\r\n");
+  dir.write("d.dic", "apple a\r\npear p\r\n" + filler());
   ASSERT_TRUE(open());
   EXPECT_FALSE(r.dic.companion.is_open());
   EXPECT_EQ("pear||p\r\n", ask("pear").result);

@@ -63,7 +63,7 @@ TEST_F(MakeinxTest, ThreeRecordsGiveTheBytesBuiltByHand) {
       "msg1 Formatting indexfile.  No:     3/4    Hash:   697 look+up",
   };
   EXPECT_EQ(want, msgs());
-  EXPECT_EQ((std::set<std::string>{"d.dic", "d.idx", "d.ixc"}), files_in(dir.path()));
+  EXPECT_EQ((std::set<std::string>{"d.dic", "d.idx"}), files_in(dir.path()));
 }
 
 TEST_F(MakeinxTest, WordCountsAndRecords) {
@@ -150,7 +150,7 @@ TEST_F(MakeinxTest, RebuildGoesBesideTheOldIndexAndIsRenamedOverIt) {
   EXPECT_EQ(2u, r.dic.WordSize);
   EXPECT_TRUE(dir.read("old") == old);  // the old file was never written to
   EXPECT_EQ(hand_index(2, 3989, {{1876, 1876, 0}}), dir.read("d.idx"));
-  EXPECT_EQ((std::set<std::string>{"d.dic", "d.idx", "d.ixc", "old"}), files_in(dir.path()));
+  EXPECT_EQ((std::set<std::string>{"d.dic", "d.idx", "old"}), files_in(dir.path()));
 }
 
 TEST_F(MakeinxTest, IndexThatCannotBeWrittenIsRemoved) {

@@ -109,7 +109,7 @@ TEST(WriteFault, RegistrationThatCannotAppendKeepsEveryByte) {
     EXPECT_TRUE(logged(r, "msg0 Dictionary can't write ! Nothing registered.")) << r.log;
     EXPECT_TRUE(c.dic == w.dic()) << w.dic().substr(c.dic.size() > 20 ? c.dic.size() - 20 : 0);
     EXPECT_TRUE(index == w.idx());
-    EXPECT_EQ(kOwnFiles.size() + 2, w.files().size());  // the index and its companion
+    EXPECT_EQ(kOwnFiles.size() + 1, w.files().size());
 
     r = w.run({"yes", "line gnu n G1"});
     EXPECT_FALSE(logged(r, kBuilt)) << r.log;
