@@ -113,14 +113,19 @@ bool IndexTarget::commit() {
   return true;
 }
 
-void remove_stale_temps(const char* index_name) {
+void remove_stale_temps(const char* index_name, const char* beside_name) {
   const char* slash = std::strrchr(index_name, '/');
-  const std::string dir = slash ? std::string(index_name, static_cast<size_t>(slash - index_name) + 1) : "./";
-  const std::string base = slash ? slash + 1 : index_name;
+  const size_t dir_len = slash ? static_cast<size_t>(slash - index_name) + 1 : 0;
+  const std::string dir = slash ? std::string(index_name, dir_len) : "./";
+  const std::string base = index_name + dir_len;
+  // Only a name in the same directory counts.
+  const bool same_dir = std::strncmp(beside_name, index_name, dir_len) == 0 && !std::strchr(beside_name + dir_len, '/');
+  const std::string other = same_dir ? beside_name + dir_len : "";
   DIR* d = opendir(dir.c_str());
   if (!d) return;
   while (const dirent* e = readdir(d)) {
-    if (files::is_temp_of(e->d_name, base.c_str())) unlinkat(dirfd(d), e->d_name, 0);
+    if (files::is_temp_of(e->d_name, base.c_str()) || (!other.empty() && files::is_temp_of(e->d_name, other.c_str())))
+      unlinkat(dirfd(d), e->d_name, 0);
   }
   closedir(d);
 }

@@ -78,9 +78,10 @@ class IndexTarget {
   bool committed_ = false;
 };
 
-// Removes temporary files that a build of index_name left when its run was
-// killed. Only a run holding the dictionary's lock may call it: no build
-// is running then.
-void remove_stale_temps(const char* index_name);
+// Removes temporary files that a build of index_name, or of the file
+// beside_name in the same directory, left when its run was killed, in one
+// pass over the directory. Only a run holding the dictionary's lock may
+// call it: no build is running then.
+void remove_stale_temps(const char* index_name, const char* beside_name);
 
 }  // namespace addin::dict

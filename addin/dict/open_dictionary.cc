@@ -106,8 +106,7 @@ void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
   const DictionaryLock lock(dic.fp_d.fd());
   // What the index answers for; a registration looks at what came after.
   if (!platform::files::size_of(dic.fp_d.fd(), dic.checked_size)) dic.checked_size = 0;
-  remove_stale_temps(dic.f_inx.data());
-  remove_stale_temps(companion_path(dic.f_inx.data()).c_str());
+  remove_stale_temps(dic.f_inx.data(), companion_path(dic.f_inx.data()).c_str());
   dic.fp_x = platform::files::open_existing(dic.f_inx.data(), platform::files::Access::kUpdate);
   const int index_errno = errno;
 
