@@ -7,15 +7,13 @@
 
 namespace converter {
 
-std::size_t Pw2Tw_at(char* text, std::size_t len, std::size_t i) {
-  const Article* a = trailing_article_at(text + i, len - i);
-  if (!a) return len;
-  const std::size_t tail = i + a->trailing.size();
+std::size_t Pw2Tw_at(char* text, std::size_t len, std::size_t at, const Article& a) {
+  const std::size_t tail = at + a.trailing.size();
   // The leading form is one byte shorter than the trailing one: shift the
   // tail down a byte, the head right past the leading form.
   std::memmove(text + tail - 1, text + tail, len - tail);
-  std::memmove(text + a->leading.size(), text, i);
-  std::memcpy(text, a->leading.data(), a->leading.size());
+  std::memmove(text + a.leading.size(), text, at);
+  std::memcpy(text, a.leading.data(), a.leading.size());
   return len - 1;
 }
 

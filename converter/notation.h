@@ -39,24 +39,46 @@ inline const Article* trailing_article_at(const char* p, std::size_t avail) {
 // in every conversion.
 inline bool is_end_mark(const char* line, std::size_t len) { return len == 1 && line[0] == '\x1a'; }
 
-// Moves the first ", be" / ", the" / ", an" / ", a" found in text[0..len) to
-// the front as "be " / "the " / "an " / "a "; returns the new length
-// (len - 1 after a rewrite, len when nothing matched). The scan reads up to
-// 15 bytes past text + len (kSlack of byte_scan.h).
-inline std::size_t Pw2Tw(char* text, std::size_t len);
-
-// Pw2Tw's rewrite for the ',' at text[i], when a trailing form begins there;
-// returns the new length, or len when none begins at i.
-std::size_t Pw2Tw_at(char* text, std::size_t len, std::size_t i);
-
-// Inline: the scan runs once per line of modes 1 and 2.
-inline std::size_t Pw2Tw(char* text, std::size_t len) {
-  std::size_t result = len;
+// The first ", be" / ", the" / ", an" / ", a" in text[0..len), in that
+// order at each place: the form, with at set to its ','; null when there
+// is none. The scan reads up to 15 bytes past text + len (kSlack of
+// byte_scan.h).
+inline const Article* find_trailing(const char* text, std::size_t len, std::size_t& at) {
+  const Article* found = nullptr;
   for_each_of(text, len, ',', ',', [&](std::size_t i) {
-    result = Pw2Tw_at(text, len, i);
-    return result == len;
+    found = trailing_article_at(text + i, len - i);
+    at = i;
+    return found == nullptr;
   });
-  return result;
+  return found;
+}
+
+// Pw2Tw's rewrite in place for the form a at text[at].
+std::size_t Pw2Tw_at(char* text, std::size_t len, std::size_t at, const Article& a);
+
+// Moves the first trailing form of text[0..len) to the front as its
+// leading form ("be " / "the " / "an " / "a "); returns the new length
+// (len - 1 after a rewrite, len when nothing matched).
+inline std::size_t Pw2Tw(char* text, std::size_t len) {
+  std::size_t at = 0;
+  const Article* a = find_trailing(text, len, at);
+  return a ? Pw2Tw_at(text, len, at, *a) : len;
+}
+
+// Pw2Tw of text[0..len) written to dst, which must not overlap it and
+// takes kSlack bytes more; returns the length written.
+inline std::size_t Pw2Tw_copy(char* dst, const char* text, std::size_t len) {
+  std::size_t at = 0;
+  const Article* a = find_trailing(text, len, at);
+  if (!a) {
+    copy_bytes(dst, text, len);
+    return len;
+  }
+  const std::size_t lead = a->leading.size(), tail = at + a->trailing.size();
+  for (std::size_t k = 0; k < lead; ++k) dst[k] = a->leading[k];
+  copy_bytes(dst + lead, text, at);
+  copy_bytes(dst + lead + at, text + tail, len - tail);
+  return len - 1;
 }
 
 // Turns a leading "be " / "the " / "a " / "an " of text[0..len) into the

@@ -39,12 +39,12 @@ ConvResult PdS2Kot(Conversion& c) {
     if (counter % 1000 == 0) show_progress(c, "%s => %s  WordNo =%7lu", counter / 2);
     if (counter % 2 == 0) {
       len -= line_end_size(line, len);
-      len = Pw2Tw(line, len);
-      for_each_of(line, len, ' ', ' ', [&](std::size_t i) {
-        line[i] = '+';
+      char* head = c.str_t.data();
+      len = Pw2Tw_copy(head, line, len);  // len <= 1599: the TAB still fits
+      for_each_of(head, len, ' ', ' ', [&](std::size_t i) {
+        head[i] = '+';
         return true;
       });
-      copy_bytes(c.str_t.data(), line, len);  // len <= 1599: the TAB still fits
       c.str_t[len] = '\t';
       head_len = len + 1;
     } else {
