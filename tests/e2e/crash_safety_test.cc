@@ -90,38 +90,46 @@ struct Dictionary1 {
 // a time in the future, so only the order of the writes can make the next
 // run rebuild it: the file times alone say "current".
 TEST(CrashSafety, RegistrationStoppedBeforeEachWriteLeavesFilesTheNextRunAnswersRight) {
-  const std::string record = "mango M2\r\n";
-  std::vector<std::string> writes;
-  {
-    Dictionary1 t("apple M1\r\nzebra Z1\r\n");
-    t.look("apple");
-    t.s.set_text("mango\r\n");
-    t.s.set_input({"yes", "line mango M2"});
-    const Finished f = run_stopped(t.s, 0, SIGKILL, t.s.work().file("writes"));
-    ASSERT_EQ(0, f.status) << f.err;
-    writes = lines_of(t.s.work().read("writes"));
-    ASSERT_EQ(1u, count_of(t.s.work().read("d1.dic"), record));
-  }
-  ASSERT_GE(writes.size(), 3u);
-  for (size_t k = 1; k <= writes.size(); ++k) {
-    SCOPED_TRACE("stopped before write " + std::to_string(k) + ": " + writes[k - 1]);
-    Dictionary1 t("apple M1\r\nzebra Z1\r\n");
-    t.look("apple");
-    testing_support::set_mtime(t.s.work().file("d1.idx"), 3600);
-    t.s.set_text("mango\r\n");
-    t.s.set_input({"yes", "line mango M2"});
-    const Finished f = run_stopped(t.s, static_cast<long>(k), SIGKILL, "");
-    ASSERT_EQ(SIGKILL, f.signal);
-
-    const size_t held = count_of(t.s.work().read("d1.dic"), record);
-    ASSERT_LE(held, 1u);
-    const SessionResult next = t.look("mango");
-    if (held == 1) {
-      EXPECT_EQ("mango( M2 )\r\n", next.text) << next.log;
-    } else {
-      EXPECT_TRUE(logged(next, "yesno  Register ? ")) << next.log;
+  // A small dictionary, and one large enough for the index's companion,
+  // whose writes come between the index's.
+  std::string large = "apple M1\r\nzebra Z1\r\n";
+  for (int i = 0; i < 2100; ++i) large += "zz" + std::to_string(10000 + i) + " x\r\n";
+  for (const std::string& d1 : {std::string("apple M1\r\nzebra Z1\r\n"), large}) {
+    SCOPED_TRACE(d1.size());
+    const std::string record = "mango M2\r\n";
+    std::vector<std::string> writes;
+    {
+      Dictionary1 t(d1);
+      t.look("apple");
+      testing_support::set_mtime(t.s.work().file("d1.idx"), 3600);
+      t.s.set_text("mango\r\n");
+      t.s.set_input({"yes", "line mango M2"});
+      const Finished f = run_stopped(t.s, 0, SIGKILL, t.s.work().file("writes"));
+      ASSERT_EQ(0, f.status) << f.err;
+      writes = lines_of(t.s.work().read("writes"));
+      ASSERT_EQ(1u, count_of(t.s.work().read("d1.dic"), record));
     }
-    EXPECT_TRUE(temps_in(t.s.work().path()).empty());
+    ASSERT_GE(writes.size(), 3u);
+    for (size_t k = 1; k <= writes.size(); ++k) {
+      SCOPED_TRACE("stopped before write " + std::to_string(k) + ": " + writes[k - 1]);
+      Dictionary1 t(d1);
+      t.look("apple");
+      testing_support::set_mtime(t.s.work().file("d1.idx"), 3600);
+      t.s.set_text("mango\r\n");
+      t.s.set_input({"yes", "line mango M2"});
+      const Finished f = run_stopped(t.s, static_cast<long>(k), SIGKILL, "");
+      ASSERT_EQ(SIGKILL, f.signal);
+
+      const size_t held = count_of(t.s.work().read("d1.dic"), record);
+      ASSERT_LE(held, 1u);
+      const SessionResult next = t.look("mango");
+      if (held == 1) {
+        EXPECT_EQ("mango( M2 )\r\n", next.text) << next.log;
+      } else {
+        EXPECT_TRUE(logged(next, "yesno  Register ? ")) << next.log;
+      }
+      EXPECT_TRUE(temps_in(t.s.work().path()).empty());
+    }
   }
 }
 
