@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "converter/import/dictzip.h"
+
 namespace importer {
 
 namespace {
@@ -50,8 +52,32 @@ std::size_t expected_size(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// A dictzip file is inflated chunk by chunk, in parallel; true when that
+// gave out. Anything else is read as a stream.
+bool read_dictzip(const std::string& path, std::string& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  unsigned char head[4] = {0, 0, 0, 0};
+  struct stat st;
+  bool done = false;
+  if (std::fread(head, 1, 4, f) == 4 && head[0] == 0x1F && head[1] == 0x8B && (head[3] & 4) &&
+      ::fstat(fileno(f), &st) == 0 && st.st_size > 0) {
+    std::string file(static_cast<std::size_t>(st.st_size), '\0');
+    std::memcpy(file.data(), head, 4);
+    if (std::fread(file.data() + 4, 1, file.size() - 4, f) == file.size() - 4 && std::fgetc(f) == EOF)
+      done = inflate_dictzip(file, out);
+  }
+  std::fclose(f);
+  return done;
+}
+
+}  // namespace
+
 bool read_whole(const std::string& path, std::string& out, std::string& error) {
   out.clear();
+  if (read_dictzip(path, out)) return true;
   out.reserve(expected_size(path) + kChunk);
   gzFile f = gzopen(path.c_str(), "rb");
   if (!f) {

@@ -1,0 +1,18 @@
+// dictzip files (.dz): gzip whose header's extra field holds a table of
+// chunks ("RA": version 1, chunk length, chunk count, then the compressed
+// size of each chunk), each chunk deflated so that it inflates on its own.
+// Read here chunk by chunk on a few threads; any file whose table does not
+// fit its data exactly is left to the plain gzip reader.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace importer {
+
+// Inflates the whole file (its bytes, as read) into out. Returns false,
+// with out empty, when the file is no dictzip file, its table does not
+// match its data, or a chunk is damaged; the file is then to be read as one
+// gzip stream, which reports any damage of its own.
+bool inflate_dictzip(std::string_view file, std::string& out);
+
+}  // namespace importer
