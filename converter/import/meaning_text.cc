@@ -1,7 +1,6 @@
 #include "converter/import/meaning_text.h"
 
 #include <array>
-#include <cstring>
 
 #include "converter/import/sjis_text.h"
 
@@ -22,16 +21,18 @@ constexpr std::array<NamedEntity, 16> kEntities = {{
 
 // Tags after which a new item begins.
 bool breaks_item(std::string_view tag) {
-  std::string name;
-  std::size_t i = 0;
+  std::array<char, 8> buf{};
+  std::size_t len = 0, i = 0;
   if (i < tag.size() && tag[i] == '/') ++i;
-  while (i < tag.size() && std::strchr(" \t\r\n/>", tag[i]) == nullptr && name.size() < 8) {
+  while (i < tag.size() && len < buf.size()) {
     char c = tag[i++];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>' || c == '\0') break;
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    name += c;
+    buf[len++] = c;
   }
-  static constexpr const char* kBreaks[] = {"br", "p", "div", "li", "tr", "hr", "dd", "dt", "ol", "ul"};
-  for (const char* b : kBreaks)
+  const std::string_view name(buf.data(), len);
+  static constexpr std::string_view kBreaks[] = {"br", "p", "div", "li", "tr", "hr", "dd", "dt", "ol", "ul"};
+  for (const std::string_view b : kBreaks)
     if (name == b) return true;
   return false;
 }
@@ -86,7 +87,9 @@ std::size_t decode_entity(std::string_view s, std::size_t i, std::string& out) {
 }
 
 void split_meaning(std::string_view text, MeaningForm form, std::vector<std::string>& items) {
-  std::string cur, ent;
+  // Kept from call to call: one record after another, they need no new memory.
+  static std::string cur, ent;
+  cur.clear();
   const bool markup = form != MeaningForm::kPlain;
   std::size_t i = 0;
   // Bytes that need a look: the item ends, escapes, markup.

@@ -13,10 +13,26 @@ namespace {
 
 bool is_blank(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
 
+bool is_ascii_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // Blanks trimmed, inner runs of blanks turned into one '+'.
 std::string join_words(std::string_view s) {
   std::string out;
   bool gap = false;
+  // Most headwords are ASCII: byte by byte, the same as below.
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.reserve(s.size());
+    for (const char c : s) {
+      if (is_ascii_blank(c)) {
+        gap = !out.empty();
+        continue;
+      }
+      if (gap) out += '+';
+      gap = false;
+      out += c;
+    }
+    return out;
+  }
   std::size_t i = 0;
   while (i < s.size()) {
     char32_t cp;
@@ -108,6 +124,15 @@ std::uint32_t hash_bytes(std::string_view s) {
   std::uint32_t h = 2166136261u;
   for (unsigned char c : s) h = (h ^ c) * 16777619u;
   return h;
+}
+
+// The same as !join_words(s).empty(), without making it.
+bool has_word(std::string_view s) {
+  for (const char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return !join_words(s).empty();
+    if (!is_ascii_blank(c)) return true;
+  }
+  return false;
 }
 
 std::string_view head_word(const MergedDictionary& d, const Head& h) {
@@ -296,7 +321,7 @@ void add_entry(ImportRun& run, const Entry& e) {
   const Where where{run.source.name, e.line};
   static const std::string kNoHead;
   const std::string& first = e.heads.empty() ? kNoHead : e.heads.front();
-  if (e.heads.empty() || join_words(first).empty()) {
+  if (e.heads.empty() || !has_word(first)) {
     run.report.note(Note::kEmptyHeadword, where, first);
     return;
   }

@@ -110,11 +110,12 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
   const std::string idx_name = run.source.name;
   while (!idx.empty()) {
     ++n;
-    const std::string where = idx_name + ": entry " + std::to_string(n);
+    // Made only for a message: most entries need none.
+    auto where = [&] { return idx_name + ": entry " + std::to_string(n); };
     const std::size_t nul = idx.find('\0');
     if (nul == std::string_view::npos || idx.size() - nul - 1 < width + 4) {
       ++run.report.records;
-      run.report.note(Note::kBadRecord, where + " (the .idx file ends inside it)",
+      run.report.note(Note::kBadRecord, where() + " (the .idx file ends inside it)",
                       idx.substr(0, nul == std::string_view::npos ? idx.size() : nul));
       break;
     }
@@ -124,7 +125,7 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
     idx.remove_prefix(nul + 1 + width + 4);
     if (off > dict.size() || size > dict.size() - off) {
       ++run.report.records;
-      run.report.note(Note::kOutOfRange, where, word);
+      run.report.note(Note::kOutOfRange, where(), word);
       continue;
     }
     e.clear();
@@ -133,7 +134,7 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
     seen.clear();
     if (!data_items(dict.substr(off, size), ifo.types, e.items, seen)) {
       ++run.report.records;
-      run.report.note(Note::kUnsupportedType, where + " (type " + (seen.empty() ? "none" : seen) + ")", word);
+      run.report.note(Note::kUnsupportedType, where() + " (type " + (seen.empty() ? "none" : seen) + ")", word);
       continue;
     }
     add_entry(run, e);
