@@ -75,9 +75,12 @@ std::size_t clean_item(std::string_view s, std::string& out) {
   while (i < s.size()) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (kPlain[c] && (c != '/' || out.size() > start)) {
-      // A run of bytes that stay as they are.
+      // A run of bytes that stay as they are, single blanks between words
+      // included.
       std::size_t j = i + 1;
-      while (j < s.size() && kPlain[static_cast<unsigned char>(s[j])]) ++j;
+      while (j < s.size() && (kPlain[static_cast<unsigned char>(s[j])] ||
+                              (s[j] == ' ' && j + 1 < s.size() && kPlain[static_cast<unsigned char>(s[j + 1])])))
+        ++j;
       if (gap) out += ' ';
       gap = false;
       out.append(s.data() + i, j - i);
@@ -384,7 +387,11 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, R
   // empty in a dictionary with part codes.
   std::size_t used = w.size() + 1 + (part_codes ? code.size() + 1 : 0) + 2;
 
-  std::vector<const Ref*> refs;
+  // Kept from line to line, so that a line takes no new memory.
+  static std::vector<const Ref*> refs;
+  static std::vector<std::string_view> kept;
+  refs.clear();
+  kept.clear();
   bool ranked = true;
   for (std::uint32_t r = h.first; r != MergedDictionary::kNone; r = d.refs[r].next) {
     if (!refs.empty() && d.refs[r].rank < refs.back()->rank) ranked = false;
@@ -392,7 +399,6 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, R
   }
   if (!ranked) std::stable_sort(refs.begin(), refs.end(), [](const Ref* a, const Ref* b) { return a->rank < b->rank; });
 
-  std::vector<std::string_view> kept;
   std::size_t cut = 0;
   for (const Ref* r : refs) {
     std::size_t p = r->block;

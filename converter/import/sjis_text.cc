@@ -74,37 +74,6 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-std::size_t next_char(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) {
-    cp = c;
-    return 1;
-  }
-  std::size_t n = 0;
-  char32_t v = 0, min = 0;
-  if (c >= 0xC2 && c <= 0xDF) n = 2, v = c & 0x1F, min = 0x80;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, v = c & 0x0F, min = 0x800;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, v = c & 0x07, min = 0x10000;
-  if (n == 0 || i + n > s.size()) {
-    cp = 0xFFFD;
-    return 1;
-  }
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto t = static_cast<unsigned char>(s[i + k]);
-    if ((t & 0xC0) != 0x80) {
-      cp = 0xFFFD;
-      return 1;
-    }
-    v = v << 6 | (t & 0x3F);
-  }
-  if (v < min || v > 0x10FFFF || (v >= 0xD800 && v < 0xE000)) {
-    cp = 0xFFFD;
-    return 1;
-  }
-  cp = v;
-  return n;
-}
-
 std::size_t valid_utf8_prefix(std::string_view s, bool cut_ok) {
   std::size_t i = 0;
   while (i < s.size()) {

@@ -1,7 +1,12 @@
 #include "converter/import/source_file.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <array>
 
 #include <cerrno>
 #include <cstdio>
@@ -55,21 +60,24 @@ std::size_t expected_size(const std::string& path) {
 namespace {
 
 // A dictzip file is inflated chunk by chunk, in parallel; true when that
-// gave out. Anything else is read as a stream.
+// gave out. Anything else is read as a stream. The file is mapped, whole
+// and at once: page by page, its pages would cost more than its inflating.
 bool read_dictzip(const std::string& path, std::string& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  unsigned char head[4] = {0, 0, 0, 0};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st;
+  unsigned char head[4] = {0, 0, 0, 0};
   bool done = false;
-  if (std::fread(head, 1, 4, f) == 4 && head[0] == 0x1F && head[1] == 0x8B && (head[3] & 4) &&
-      ::fstat(fileno(f), &st) == 0 && st.st_size > 0) {
-    std::string file(static_cast<std::size_t>(st.st_size), '\0');
-    std::memcpy(file.data(), head, 4);
-    if (std::fread(file.data() + 4, 1, file.size() - 4, f) == file.size() - 4 && std::fgetc(f) == EOF)
-      done = inflate_dictzip(file, out);
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 18 && ::pread(fd, head, 4, 0) == 4 &&
+      head[0] == 0x1F && head[1] == 0x8B && (head[3] & 4)) {
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (map != MAP_FAILED) {
+      done = inflate_dictzip(std::string_view(static_cast<const char*>(map), size), out);
+      ::munmap(map, size);
+    }
   }
-  std::fclose(f);
+  ::close(fd);
   return done;
 }
 
@@ -78,24 +86,25 @@ bool read_dictzip(const std::string& path, std::string& out) {
 bool read_whole(const std::string& path, std::string& out, std::string& error) {
   out.clear();
   if (read_dictzip(path, out)) return true;
-  out.reserve(expected_size(path) + kChunk);
+  out.reserve(expected_size(path));
   gzFile f = gzopen(path.c_str(), "rb");
   if (!f) {
     error = "cannot open " + path + ": " + std::strerror(errno ? errno : ENOMEM);
     return false;
   }
   gzbuffer(f, 256 * 1024);
+  // Read in pieces and appended, so that of the memory reserved only what
+  // the data fills is ever touched.
+  static std::array<char, 256 * 1024> piece;
   for (;;) {
-    const std::size_t at = out.size();
-    out.resize(at + kChunk);
-    const int n = gzread(f, out.data() + at, static_cast<unsigned>(kChunk));
+    const int n = gzread(f, piece.data(), static_cast<unsigned>(piece.size()));
     if (n < 0) {
       error = "cannot read " + path + ": " + gz_reason(f);
       gzclose(f);
       return false;
     }
-    out.resize(at + static_cast<std::size_t>(n));
     if (n == 0) break;
+    out.append(piece.data(), static_cast<std::size_t>(n));
   }
   int code = 0;
   gzerror(f, &code);

@@ -6,6 +6,7 @@
 // the last one running to the end; without, each field led by its type
 // letter. A lower-case type is text ending in NUL, an upper-case one is led by
 // its 4-byte size. Types m (plain text) and h (HTML) are read.
+#include <algorithm>
 #include <cstdint>
 
 #include "converter/import/formats.h"
@@ -104,6 +105,14 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
   Ifo ifo;
   if (!parse_ifo(ifo_text, ifo, error)) return false;
   const std::size_t width = ifo.offsets64 ? 8 : 4;
+  // Room for what the entries can add, once: the meanings take about as
+  // many bytes as the data, and no more headwords come than the .idx has room for.
+  MergedDictionary& d = run.dict;
+  const std::size_t most = idx.size() / (width + 5);
+  d.blocks.reserve(std::min<std::size_t>(d.blocks.size() + dict.size(), 0xFF000000u));
+  d.words.reserve(d.words.size() + idx.size());
+  d.heads.reserve(d.heads.size() + most);
+  d.refs.reserve(d.refs.size() + most);
   Entry e;
   std::size_t n = 0;
   std::string seen;
