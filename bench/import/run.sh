@@ -26,23 +26,30 @@ done
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (bash scripts/deps.sh bench installs it)" >&2; exit 1; }
 pyglossary=""
 command -v pyglossary >/dev/null && pyglossary=pyglossary
+if [ -n "$pyglossary" ] && ! command -v dictzip >/dev/null; then
+  echo "bench: dictzip is missing, so the StarDict source has a plain .dict (bash scripts/deps.sh bench installs it)" >&2
+fi
 runs=${RUNS:-3}
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# measure NAME COMMAND...: median wall time of $runs runs (seconds) and the
-# largest peak resident size (MB), into $work/NAME.t, .mb; stderr of the
-# last run into $work/NAME.err.
+# measure NAME COMMAND...: median wall time of $runs runs (seconds, to the
+# millisecond: time's own figure has only hundredths, too coarse for a ratio
+# to a few hundredths) and the largest peak resident size (MB), into
+# $work/NAME.t, .mb; stderr of the last run into $work/NAME.err.
 measure() {
   local name=$1 k
   shift
   : >"$work/$name.times"
   local mb=0
   for ((k = 0; k < runs; k++)); do
-    /usr/bin/time -f '%e %M' -o "$work/$name.time" "$@" >/dev/null 2>"$work/$name.err"
-    read -r t kb <"$work/$name.time"
-    echo "$t" >>"$work/$name.times"
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f '%M' -o "$work/$name.time" "$@" >/dev/null 2>"$work/$name.err"
+    end=$(date +%s%N)
+    read -r kb <"$work/$name.time"
+    awk -v n=$((end - start)) 'BEGIN { printf "%.3f\n", n / 1e9 }' >>"$work/$name.times"
     mb=$(awk -v a="$mb" -v b="$kb" 'BEGIN { m = b / 1024; print (m > a ? m : a) }')
   done
   sort -n "$work/$name.times" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }' >"$work/$name.t"
@@ -57,7 +64,9 @@ count() {  # count NAME: records read, lines written, records merged, records re
 }
 
 # The StarDict and tab-separated sources, made once by pyglossary from
-# FreeDict (not timed), when it is there.
+# FreeDict (not timed), when it is there. Its StarDict data is compressed by
+# dictzip (as StarDict dictionaries are distributed) only when dictzip is
+# installed, else left plain.
 sources=(dictd edict edict_reverse english_merged)
 if [ -n "$pyglossary" ]; then
   echo "bench: making the Tabfile and StarDict forms of FreeDict with pyglossary (not timed) ..." >&2
