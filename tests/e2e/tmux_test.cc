@@ -51,8 +51,13 @@ std::string edit_command() {
   return c + "' text.txt";
 }
 
+// Waits until mirka-edit has drawn itself again after a run that changed
+// the text: a key typed while mirka ends is dropped with its terminal modes.
+void back_in_editor(TmuxTerminal& t) { ASSERT_TRUE(t.wait_for("text.txt [+]")) << t.screen(); }
+
 // Saves and quits mirka-edit; the file as it was saved.
 std::string save_and_quit(TmuxTerminal& t, const ScratchDir& dir) {
+  back_in_editor(t);
   t.keys({"C-s"});
   EXPECT_TRUE(t.wait_for("Saved text.txt")) << t.screen();
   t.keys({"C-q"});
@@ -121,6 +126,7 @@ TEST(Tmux, RegistrationThroughTheLineInputTypedInJapanese) {
   // The next run finds it.
   t.keys({"C-t"});
   ASSERT_TRUE(t.wait_for("zebra( n シマウ馬 )")) << t.screen();
+  back_in_editor(t);
   t.keys({"C-q"});
   ASSERT_TRUE(t.wait_for("Save changes")) << t.screen();
   t.keys({"n"});
