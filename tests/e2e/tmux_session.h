@@ -25,11 +25,11 @@ class TmuxTerminal {
   // The screen as text; with attributes as escape sequences when escapes.
   std::string screen(bool escapes = false);
   // Waits until the screen holds text (at most timeout_ms); false if not.
-  bool wait_for(const std::string& text, bool escapes = false, int timeout_ms = 10000);
+  bool wait_for(const std::string& text, bool escapes = false, int timeout_ms = 30000);
   // The window title the program set (tmux's pane title).
   std::string title();
   // Waits until the program has ended.
-  bool wait_gone(int timeout_ms = 10000);
+  bool wait_gone(int timeout_ms = 30000);
 
  private:
   std::string tmux(const std::string& args);

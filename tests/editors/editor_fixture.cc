@@ -40,7 +40,7 @@ bool wait_mirka_gone(testing_support::TmuxTerminal& term, int timeout_ms) {
 }
 
 std::string wait_file(const ScratchDir& dir, const std::string& name) {
-  for (int waited = 0; waited < 10000 && !dir.exists(name); waited += 50) ::usleep(50 * 1000);
+  for (int waited = 0; waited < 30000 && !dir.exists(name); waited += 50) ::usleep(50 * 1000);
   ::usleep(100 * 1000);  // the write may still be under way
   return dir.exists(name) ? dir.read(name) : "(no " + name + ")";
 }

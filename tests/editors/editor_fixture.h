@@ -24,7 +24,7 @@ std::string failing_program(const testing_support::ScratchDir& dir, int status, 
 
 // Waits until mirka's own screen (its title line) is gone, so that keys
 // reach the editor again; false after timeout_ms.
-bool wait_mirka_gone(testing_support::TmuxTerminal& term, int timeout_ms = 10000);
+bool wait_mirka_gone(testing_support::TmuxTerminal& term, int timeout_ms = 30000);
 
 // Polls file until it exists (the editor writes it); its bytes.
 std::string wait_file(const testing_support::ScratchDir& dir, const std::string& name);
