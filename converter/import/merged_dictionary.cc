@@ -210,31 +210,31 @@ std::uint32_t add_block(ImportRun& run, const std::vector<std::string>& items, c
   return start;
 }
 
-// Enters one headword (UTF-8) with the block; counts a refusal.
-void add_head(ImportRun& run, std::string_view raw, std::uint32_t block, unsigned char parts, bool common,
-              Where where) {
-  const std::string joined = join_words(raw);
-  Report& rep = run.report;
+// A headword (UTF-8) in Shift-JIS, appended to out; the kind of refusal
+// when it cannot be carried, with the text to show. joined is set to the
+// headword as written.
+bool head_form(std::string_view raw, std::string& joined, std::string& out, Note& refusal) {
+  joined = join_words(raw);
   if (joined.empty()) {
-    rep.note(Note::kEmptyHeadword, where, raw);
-    return;
+    refusal = Note::kEmptyHeadword;
+    return false;
   }
-  static std::string sj;
-  sj.clear();
+  const std::size_t at = out.size();
   std::size_t bad = 0;
-  utf8_to_sjis(joined, sj, &bad);
-  if (bad) {
-    rep.note(Note::kNotShiftJis, where, joined);
-    return;
-  }
-  if (sj.size() > kMaxHeadword) {
-    rep.note(Note::kTooLong, where, joined);
-    return;
-  }
-  if (!capturable(sj)) {
-    rep.note(Note::kUnfindable, where, joined);
-    return;
-  }
+  utf8_to_sjis(joined, out, &bad);
+  const std::string_view sj = std::string_view(out).substr(at);
+  if (bad) refusal = Note::kNotShiftJis;
+  else if (sj.size() > kMaxHeadword) refusal = Note::kTooLong;
+  else if (!capturable(sj)) refusal = Note::kUnfindable;
+  else return true;
+  out.resize(at);
+  return false;
+}
+
+// Enters one Shift-JIS headword with the block.
+void enter_head(ImportRun& run, std::string_view sj, std::string_view joined, std::uint32_t block,
+                unsigned char parts, bool common, Where where) {
+  Report& rep = run.report;
   MergedDictionary& d = run.dict;
   bool added = false;
   const std::uint32_t k = find_or_add(d, sj, added);
@@ -254,6 +254,19 @@ void add_head(ImportRun& run, std::string_view raw, std::uint32_t block, unsigne
   if (h.first == MergedDictionary::kNone) h.first = r;
   else d.refs[h.last].next = r;
   h.last = r;
+}
+
+// Enters one headword (UTF-8) with the block; counts a refusal.
+void add_head(ImportRun& run, std::string_view raw, std::uint32_t block, unsigned char parts, bool common,
+              Where where) {
+  static std::string joined, sj;
+  sj.clear();
+  Note refusal{};
+  if (!head_form(raw, joined, sj, refusal)) {
+    run.report.note(refusal, where, refusal == Note::kEmptyHeadword ? raw : std::string_view(joined));
+    return;
+  }
+  enter_head(run, sj, joined, block, parts, common, where);
 }
 
 bool is_word_byte(unsigned char c) {
@@ -315,7 +328,80 @@ std::string reverse_headword(std::string_view gloss) {
   return out;
 }
 
+void prepare_entry(const Entry& e, PreparedEntry& p) {
+  p.bytes.clear();
+  p.items.clear();
+  p.heads.clear();
+  p.line = e.line;
+  p.parts = e.parts;
+  p.common = e.common;
+  p.first = e.heads.empty() ? std::string() : e.heads.front();
+  p.no_head = e.heads.empty() || !has_word(p.first);
+  if (p.no_head) return;
+  for (const std::string& item : e.items) {
+    const std::size_t at = p.bytes.size();
+    const std::size_t bad = clean_item(item, p.bytes);
+    std::size_t len = p.bytes.size() - at;
+    if (len == 0) continue;
+    const bool shortened = len > kMaxItem;
+    if (shortened) {
+      len = sjis::fit_chars(p.bytes.data() + at, len, kMaxItem);
+      p.bytes.resize(at + len);
+    }
+    p.items.push_back({at, len, bad, shortened});
+  }
+  if (p.items.empty()) return;
+  for (const std::string& raw : e.heads) {
+    PreparedEntry::HeadForm& f = p.heads.emplace_back();
+    f.at = p.bytes.size();
+    f.refused = !head_form(raw, f.text, p.bytes, f.refusal);
+    f.len = p.bytes.size() - f.at;
+    if (f.refused && f.refusal == Note::kEmptyHeadword) f.text = raw;
+  }
+}
+
+void add_prepared(ImportRun& run, const PreparedEntry& p) {
+  MergedDictionary& d = run.dict;
+  ++d.records;
+  ++run.report.records;
+  d.record_merged = false;
+  if (run.progress && (d.records & 0x1FFF) == 0) show_progress(run);
+  const Where where{run.source.name, p.line};
+  if (p.no_head) {
+    run.report.note(Note::kEmptyHeadword, where, p.first);
+    return;
+  }
+  // Offsets of blocks are 32-bit: past that the dictionary is full.
+  if (d.blocks.size() >= 0xFF000000u) {
+    run.report.note(Note::kFull, where, p.first);
+    return;
+  }
+  if (p.items.empty()) {
+    run.report.note(Note::kEmptyMeaning, where, p.first);
+    return;
+  }
+  const auto block = static_cast<std::uint32_t>(d.blocks.size());
+  for (const PreparedEntry::Item& item : p.items) {
+    if (item.bad) run.report.note(Note::kReplaced, where, p.first, item.bad);
+    if (item.shortened) run.report.note(Note::kShortened, where, p.first);
+    d.blocks += static_cast<char>(item.len);
+    d.blocks.append(p.bytes, item.at, item.len);
+  }
+  d.blocks += '\0';
+  const std::string_view bytes(p.bytes);
+  for (const PreparedEntry::HeadForm& f : p.heads) {
+    if (f.refused) run.report.note(f.refusal, where, f.text);
+    else enter_head(run, bytes.substr(f.at, f.len), f.text, block, p.parts, p.common, where);
+  }
+}
+
 void add_entry(ImportRun& run, const Entry& e) {
+  if (!run.source.reverse) {
+    static PreparedEntry p;
+    prepare_entry(e, p);
+    add_prepared(run, p);
+    return;
+  }
   MergedDictionary& d = run.dict;
   ++d.records;
   ++run.report.records;
@@ -326,15 +412,6 @@ void add_entry(ImportRun& run, const Entry& e) {
   const std::string& first = e.heads.empty() ? kNoHead : e.heads.front();
   if (e.heads.empty() || !has_word(first)) {
     run.report.note(Note::kEmptyHeadword, where, first);
-    return;
-  }
-  if (!run.source.reverse) {
-    const std::uint32_t block = add_block(run, e.items, first, where);
-    if (block == MergedDictionary::kNone) {
-      if (d.blocks.size() < 0xFF000000u) run.report.note(Note::kEmptyMeaning, where, first);
-      return;
-    }
-    for (const std::string& h : e.heads) add_head(run, h, block, e.parts, e.common, where);
     return;
   }
   // Reversed: the record's first headword is the meaning of each gloss.

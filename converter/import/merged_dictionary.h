@@ -92,6 +92,34 @@ void end_progress(ImportRun& run);
 // dictionary with its meaning, or counts why it cannot be carried.
 void add_entry(ImportRun& run, const Entry& e);
 
+// A record (not reversed) made ready for add_prepared: its kept items and
+// its headwords in Shift-JIS, with what is to be counted for them. Made
+// without the dictionary, so on any thread.
+struct PreparedEntry {
+  struct Item {
+    std::size_t at, len;  // in bytes
+    std::size_t bad;      // characters written as "?"
+    bool shortened;
+  };
+  struct HeadForm {
+    std::size_t at = 0, len = 0;  // in bytes, when not refused
+    bool refused = false;
+    Note refusal{};
+    std::string text;  // as the messages show it
+  };
+  std::string bytes;
+  std::vector<Item> items;
+  std::vector<HeadForm> heads;
+  bool no_head = false;  // the record has no first headword
+  std::string first;
+  std::size_t line = 0;
+  unsigned char parts = 0;
+  bool common = false;
+};
+void prepare_entry(const Entry& e, PreparedEntry& p);
+// Does the rest of add_entry, in the order of the records.
+void add_prepared(ImportRun& run, const PreparedEntry& p);
+
 // The English gloss as a headword a reader would look up: parenthesised
 // remarks and a leading "to ", "a " or "an " removed, blanks as '+'; empty
 // when what is left is not one to three words of letters, digits, '-' and
