@@ -49,9 +49,11 @@ struct SjisTable {
   }
 };
 
+// One a thread: the readers that prepare records in parallel each fill
+// their own, with their own iconv handle.
 SjisTable& table() {
-  static SjisTable t;
-  return t;
+  thread_local const std::unique_ptr<SjisTable> t = std::make_unique<SjisTable>();
+  return *t;
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 // letter. A lower-case type is text ending in NUL, an upper-case one is led by
 // its 4-byte size. Types m (plain text) and h (HTML) are read.
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "converter/import/formats.h"
 #include "converter/import/meaning_text.h"
@@ -98,6 +103,57 @@ bool data_items(std::string_view data, const std::string& types, std::vector<std
   return any;
 }
 
+// One entry of the .idx, and what the reader makes of it.
+struct Made {
+  enum Kind { kTaken, kOutOfRange, kUnsupported } kind = kTaken;
+  std::string_view word;
+  std::uint64_t off = 0, size = 0;
+  std::size_t n = 0;  // its number in the .idx
+  std::string seen;   // the types met, when none is text
+  Entry e;
+  PreparedEntry p;  // made of e, for a source that is not reversed
+};
+
+// The work on an entry that needs no dictionary: its data split into items
+// and, unless reversed, made ready in Shift-JIS.
+void make(Made& m, std::string_view dict, const std::string& types, bool reverse) {
+  if (m.off > dict.size() || m.size > dict.size() - m.off) {
+    m.kind = Made::kOutOfRange;
+    return;
+  }
+  m.e.clear();
+  m.e.line = m.n;
+  m.e.heads.emplace_back(m.word);
+  m.seen.clear();
+  if (!data_items(dict.substr(m.off, m.size), types, m.e.items, m.seen)) {
+    m.kind = Made::kUnsupported;
+    return;
+  }
+  m.kind = Made::kTaken;
+  if (!reverse) prepare_entry(m.e, m.p);
+}
+
+// Entries are made in batches, on a few threads when the .idx is large,
+// and taken into the dictionary in their order; only so many batches are
+// ahead of the taking, so memory stays bounded.
+constexpr std::size_t kBatch = 256;
+constexpr std::size_t kSlots = 12;
+constexpr std::size_t kThreadsFrom = 32 * 1024;  // bytes of .idx
+
+struct Batch {
+  enum State { kFree, kQueued, kDone } state = kFree;
+  std::vector<Made> made;
+  std::size_t count = 0;
+};
+
+struct Pipeline {
+  std::mutex m;
+  std::condition_variable queued, done;
+  std::array<Batch, kSlots> slots;
+  std::size_t produced = 0, claimed = 0;
+  bool stop = false;
+};
+
 }  // namespace
 
 bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view idx, std::string_view dict,
@@ -113,40 +169,113 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
   d.words.reserve(d.words.size() + idx.size());
   d.heads.reserve(d.heads.size() + most);
   d.refs.reserve(d.refs.size() + most);
-  Entry e;
-  std::size_t n = 0;
-  std::string seen;
   const std::string idx_name = run.source.name;
-  while (!idx.empty()) {
-    ++n;
-    // Made only for a message: most entries need none.
-    auto where = [&] { return idx_name + ": entry " + std::to_string(n); };
+  const bool reverse = run.source.reverse;
+  auto where = [&](std::size_t n) { return idx_name + ": entry " + std::to_string(n); };
+
+  Pipeline pl;
+  std::vector<std::thread> pool;
+  auto work = [&] {
+    for (;;) {
+      std::size_t b;
+      {
+        std::unique_lock<std::mutex> lock(pl.m);
+        pl.queued.wait(lock, [&] { return pl.stop || pl.claimed < pl.produced; });
+        if (pl.claimed == pl.produced) return;
+        b = pl.claimed++;
+      }
+      Batch& batch = pl.slots[b % kSlots];
+      for (std::size_t k = 0; k < batch.count; ++k) make(batch.made[k], dict, ifo.types, reverse);
+      {
+        const std::lock_guard<std::mutex> lock(pl.m);
+        batch.state = Batch::kDone;
+      }
+      pl.done.notify_one();
+    }
+  };
+  if (idx.size() >= kThreadsFrom) {
+    const std::size_t threads = std::min<std::size_t>(3, std::thread::hardware_concurrency());
+    try {
+      for (std::size_t k = 0; k < threads; ++k) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Without threads, or fewer: the entries are made here.
+    }
+  }
+
+  std::size_t n = 0, consumed = 0;
+  bool walked = false;
+  for (;;) {
+    // The next batches found in the .idx and queued.
+    while (!walked && pl.produced < consumed + kSlots) {
+      Batch& batch = pl.slots[pl.produced % kSlots];
+      batch.made.resize(kBatch);
+      batch.count = 0;
+      while (batch.count < kBatch && !idx.empty()) {
+        const std::size_t nul = idx.find('\0');
+        if (nul == std::string_view::npos || idx.size() - nul - 1 < width + 4) break;
+        Made& m = batch.made[batch.count++];
+        m.n = ++n;
+        m.word = idx.substr(0, nul);
+        m.off = be(idx, nul + 1, width);
+        m.size = be(idx, nul + 1 + width, 4);
+        idx.remove_prefix(nul + 1 + width + 4);
+      }
+      walked = batch.count < kBatch;
+      if (batch.count == 0) break;
+      if (pool.empty()) {
+        for (std::size_t k = 0; k < batch.count; ++k) make(batch.made[k], dict, ifo.types, reverse);
+        batch.state = Batch::kDone;
+        ++pl.produced;
+        ++pl.claimed;
+      } else {
+        {
+          const std::lock_guard<std::mutex> lock(pl.m);
+          batch.state = Batch::kQueued;
+          ++pl.produced;
+        }
+        pl.queued.notify_one();
+      }
+    }
+    if (consumed == pl.produced) break;
+    Batch& batch = pl.slots[consumed % kSlots];
+    {
+      std::unique_lock<std::mutex> lock(pl.m);
+      pl.done.wait(lock, [&] { return batch.state == Batch::kDone; });
+    }
+    for (std::size_t k = 0; k < batch.count; ++k) {
+      const Made& m = batch.made[k];
+      if (m.kind == Made::kOutOfRange) {
+        ++run.report.records;
+        run.report.note(Note::kOutOfRange, where(m.n), m.word);
+      } else if (m.kind == Made::kUnsupported) {
+        ++run.report.records;
+        run.report.note(Note::kUnsupportedType, where(m.n) + " (type " + (m.seen.empty() ? "none" : m.seen) + ")",
+                        m.word);
+      } else if (reverse) {
+        add_entry(run, m.e);
+      } else {
+        add_prepared(run, m.p);
+      }
+    }
+    {
+      const std::lock_guard<std::mutex> lock(pl.m);
+      batch.state = Batch::kFree;
+      ++consumed;
+    }
+  }
+  {
+    const std::lock_guard<std::mutex> lock(pl.m);
+    pl.stop = true;
+  }
+  pl.queued.notify_all();
+  for (std::thread& t : pool) t.join();
+
+  if (!idx.empty()) {
+    // An entry cut short by the end of the .idx.
     const std::size_t nul = idx.find('\0');
-    if (nul == std::string_view::npos || idx.size() - nul - 1 < width + 4) {
-      ++run.report.records;
-      run.report.note(Note::kBadRecord, where() + " (the .idx file ends inside it)",
-                      idx.substr(0, nul == std::string_view::npos ? idx.size() : nul));
-      break;
-    }
-    const std::string_view word = idx.substr(0, nul);
-    const std::uint64_t off = be(idx, nul + 1, width);
-    const std::uint64_t size = be(idx, nul + 1 + width, 4);
-    idx.remove_prefix(nul + 1 + width + 4);
-    if (off > dict.size() || size > dict.size() - off) {
-      ++run.report.records;
-      run.report.note(Note::kOutOfRange, where(), word);
-      continue;
-    }
-    e.clear();
-    e.line = n;
-    e.heads.emplace_back(word);
-    seen.clear();
-    if (!data_items(dict.substr(off, size), ifo.types, e.items, seen)) {
-      ++run.report.records;
-      run.report.note(Note::kUnsupportedType, where() + " (type " + (seen.empty() ? "none" : seen) + ")", word);
-      continue;
-    }
-    add_entry(run, e);
+    ++run.report.records;
+    run.report.note(Note::kBadRecord, where(n + 1) + " (the .idx file ends inside it)",
+                    idx.substr(0, nul == std::string_view::npos ? idx.size() : nul));
   }
   return true;
 }

@@ -123,6 +123,57 @@ TEST(ImportStardict, OtherTypesAreReportedAndSkipped) {
   EXPECT_EQ(dic_lines({"dog 犬"}), run_import(d, {"tm.ifo"}).dic);
 }
 
+// A .idx large enough to be read on several threads: merges, refusals and
+// their examples come in the order of the entries, as from a small one.
+std::string with_number(const char* text, int k) {
+  std::string s(text);
+  s += std::to_string(k);
+  return s;
+}
+
+TEST(ImportStardict, ALargeIndexKeepsTheOrderOfItsEntries) {
+  ScratchDir d;
+  std::string idx, dict, want;
+  std::vector<std::string> out_of_range, other_type;
+  std::string merged = "w0 meaning 0";
+  const int kEntries = 6000;
+  for (int k = 0; k < kEntries; ++k) {
+    const bool repeat = k % 1000 == 999;
+    const std::string word = with_number("w", repeat ? 0 : k);
+    std::string data(1, k % 997 == 3 ? 'x' : 'm');
+    data += with_number("meaning ", k);
+    data += '\0';
+    std::uint64_t off = dict.size();
+    if (k % 1201 == 5) off = 1u << 30;
+    idx += word + std::string(1, '\0') + be(off, 4) + be(data.size(), 4);
+    dict += data;
+    const std::string entry = with_number("entry ", k + 1);
+    if (k % 1201 == 5) out_of_range.push_back(entry);
+    else if (k % 997 == 3) other_type.push_back(entry);
+    else if (repeat) merged += with_number(",meaning ", k);
+    else if (k > 0) want += word + with_number(" meaning ", k) + "\r\n";
+  }
+  ASSERT_GT(idx.size(), 64u * 1024);
+  idx += "cut";
+  d.write("big.ifo", "StarDict's dict ifo file\nversion=3.0.0\nwordcount=6000\n");
+  d.write("big.idx", idx);
+  d.write("big.dict", dict);
+  const Imported r = run_import(d, {"big.ifo"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(merged + "\r\n" + want, r.dic);
+  EXPECT_THAT(r.err, HasSubstr("from 6001 records"));
+  EXPECT_THAT(r.err, HasSubstr("6 records merged"));
+  EXPECT_THAT(r.err, HasSubstr("big.idx: entry 6001 (the .idx file ends inside it): cut"));
+  std::size_t at = 0;
+  for (const std::vector<std::string>* list : {&out_of_range, &other_type}) {
+    for (std::size_t k = 0; k < 5; ++k) {
+      const std::size_t next = r.err.find("big.idx: " + (*list)[k] + (list == &other_type ? " (type x)" : ":"), at);
+      ASSERT_NE(std::string::npos, next) << (*list)[k];
+      at = next;
+    }
+  }
+}
+
 // EDICT in UTF-8; the test writes the EUC-JP form too.
 const char kEdict[] =
     "　？？？ /EDICT, EDICT_SUB(P), EDICT2 Japanese-English Electronic Dictionary Files/Copyright/\n"
