@@ -162,11 +162,14 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
   if (!parse_ifo(ifo_text, ifo, error)) return false;
   const std::size_t width = ifo.offsets64 ? 8 : 4;
   // Room for what the entries can add, once: the meanings take about as
-  // many bytes as the data, and no more headwords come than the .idx has room for.
+  // many bytes as the data, and no more headwords come than the .idx has
+  // room for. Past a limit they grow as they come, so that sizes no file
+  // holds to ask for no memory.
+  constexpr std::size_t kRoom = std::size_t{1} << 26;
   MergedDictionary& d = run.dict;
-  const std::size_t most = idx.size() / (width + 5);
-  d.blocks.reserve(std::min<std::size_t>(d.blocks.size() + dict.size(), 0xFF000000u));
-  d.words.reserve(d.words.size() + idx.size());
+  const std::size_t most = std::min(idx.size() / (width + 5), kRoom / sizeof(Head));
+  d.blocks.reserve(d.blocks.size() + std::min(dict.size(), kRoom));
+  d.words.reserve(d.words.size() + std::min(idx.size(), kRoom));
   d.heads.reserve(d.heads.size() + most);
   d.refs.reserve(d.refs.size() + most);
   const std::string idx_name = run.source.name;
@@ -194,7 +197,7 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
     }
   };
   if (idx.size() >= kThreadsFrom) {
-    const std::size_t threads = std::min<std::size_t>(3, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(4, std::thread::hardware_concurrency());
     try {
       for (std::size_t k = 0; k < threads; ++k) pool.emplace_back(work);
     } catch (const std::system_error&) {
