@@ -138,7 +138,7 @@ void make(Made& m, std::string_view dict, const std::string& types, bool reverse
 // ahead of the taking, so memory stays bounded.
 constexpr std::size_t kBatch = 256;
 constexpr std::size_t kSlots = 12;
-constexpr std::size_t kThreadsFrom = 32 * 1024;  // bytes of .idx
+constexpr std::size_t kThreadsFrom = 4 * 1024;  // bytes of .idx
 
 struct Batch {
   enum State { kFree, kQueued, kDone } state = kFree;
