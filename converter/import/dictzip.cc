@@ -109,7 +109,10 @@ bool inflate_chunk(z_stream& z, std::string_view f, const Chunk& c, bool last, c
     r = inflate(&z, Z_SYNC_FLUSH);
   }
   if (z.avail_in != 0 || z.total_out != c.out_len) return false;
-  if (last ? r != Z_STREAM_END : r != Z_OK && r != Z_BUF_ERROR) return false;
+  // A chunk before the last must end where a block does, on a byte (its
+  // flush), else the next one would not go on from it as the stream does.
+  constexpr int kAtBlockEnd = 128;
+  if (last ? r != Z_STREAM_END : (r != Z_OK && r != Z_BUF_ERROR) || z.data_type != kAtBlockEnd) return false;
   crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(out + c.out_at), c.out_len));
   return true;
 }

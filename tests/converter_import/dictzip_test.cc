@@ -125,6 +125,27 @@ TEST(Dictzip, ATableThatDoesNotFitIsLeftToTheStream) {
     if (read) EXPECT_EQ(text, out);
     else EXPECT_THAT(error, HasSubstr("x.dz"));
   }
+  // Any bit of the first chunk's end flipped: whatever the chunks give, the
+  // stream gives too (a chunk that ends inside a block would not).
+  const std::size_t end0 = good.find("x.dict") + 7 + size0;
+  for (std::size_t at = end0 - 6; at < end0; ++at) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string file = good;
+      file[at] = static_cast<char>(file[at] ^ (1 << bit));
+      std::string out, stream(text.size() + 1, '\0');
+      if (!importer::inflate_dictzip(file, out)) continue;
+      z_stream z{};
+      ASSERT_EQ(Z_OK, inflateInit2(&z, 16 + MAX_WBITS));
+      z.next_in = reinterpret_cast<Bytef*>(file.data());
+      z.avail_in = static_cast<uInt>(file.size());
+      z.next_out = reinterpret_cast<Bytef*>(stream.data());
+      z.avail_out = static_cast<uInt>(stream.size());
+      EXPECT_EQ(Z_STREAM_END, inflate(&z, Z_FINISH)) << at << " " << bit;
+      stream.resize(stream.size() - z.avail_out);
+      inflateEnd(&z);
+      EXPECT_EQ(stream, out) << at << " " << bit;
+    }
+  }
   // Cut at any length, it is refused without a fault.
   for (std::size_t n = 0; n < good.size(); ++n) {
     std::string out;
