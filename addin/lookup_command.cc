@@ -15,6 +15,7 @@
 #include "addin/forms/assemble_meaning.h"
 #include "addin/forms/tword.h"
 #include "addin/main_flow.h"
+#include "addin/selection.h"
 #include "addin/state/run_end.h"
 #include "platform/sjis.h"
 #include "platform/terminal/display_codec.h"
@@ -96,17 +97,9 @@ void record_hit(const Run& r, void* context) {
   l.hits->push_back(std::move(h));
 }
 
-// The Select=2 menu's words: the assembled text ended with ',' and split.
+// The Select=2 menu's words.
 std::vector<std::string> choices_of(Output& out) {
-  for (auto& slot : out.str_tword) slot.fill('\0');
-  out.MaxTw.fill('\0');
-  const size_t n = strnlen(out.str_disp.data(), kDispSize);
-  if (n + 1 < static_cast<size_t>(kDispSize)) {
-    out.str_disp[n] = ',';
-    out.str_disp[n + 1] = '\0';
-  }
-  int count = forms::GetTword(out);
-  if (count > kTwordSlots) count = kTwordSlots;
+  const int count = split_into_words(out);
   std::vector<std::string> words;
   for (int k = 0; k < count; ++k) words.push_back(out.str_tword[static_cast<size_t>(k)].data());
   return words;

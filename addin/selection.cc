@@ -13,6 +13,22 @@
 
 namespace addin {
 
+// Empties the slots, ends the last word with ',' and splits str_disp into
+// translation words; a full display text keeps its bytes, and its last word
+// then stays unended.
+int split_into_words(Output& out) {
+  for (auto& slot : out.str_tword) slot.fill('\0');
+  for (auto& slot : out.str_tw) slot.fill('\0');
+  out.MaxTw.fill('\0');
+  const size_t n = strnlen(out.str_disp.data(), kDispSize);
+  if (n + 1 < static_cast<size_t>(kDispSize)) {
+    out.str_disp[n] = ',';
+    out.str_disp[n + 1] = '\0';
+  }
+  const int count = forms::GetTword(out);
+  return count > kTwordSlots ? kTwordSlots : count;
+}
+
 namespace {
 
 constexpr const char* kMenuTitle = "Select";
@@ -34,20 +50,10 @@ using platform::dos::kKeyBackspace;
 using platform::dos::kKeyEnter;
 using platform::dos::kKeyEsc;
 
-// Empties the slots, ends the last word with ',' and splits str_disp into
-// out.Wno translation words. Ends the run when there is nothing to offer.
+// The translation words into out.Wno; ends the run when there is nothing
+// to offer.
 void prepare_words(Output& out) {
-  for (auto& slot : out.str_tword) slot.fill('\0');
-  for (auto& slot : out.str_tw) slot.fill('\0');
-  out.MaxTw.fill('\0');
-  const size_t n = strnlen(out.str_disp.data(), kDispSize);
-  // A full display text keeps its bytes; its last word then stays unended.
-  if (n + 1 < static_cast<size_t>(kDispSize)) {
-    out.str_disp[n] = ',';
-    out.str_disp[n + 1] = '\0';
-  }
-  out.Wno = forms::GetTword(out);
-  if (out.Wno > kTwordSlots) out.Wno = kTwordSlots;
+  out.Wno = split_into_words(out);
   if (out.Wno < 1) end_run();
 }
 

@@ -6,6 +6,10 @@
 
 namespace addin {
 
+// Splits the assembled meaning (str_disp) into the translation words that the
+// menu and the message line offer, in str_tword; returns how many.
+int split_into_words(Output& out);
+
 // Select '2': the pop-up menu of translation words; ends the run.
 [[noreturn]] void choose_from_menu(const Settings& cfg, Capture& cap, Output& out);
 // Select '3': the translation words one at a time on the message line;

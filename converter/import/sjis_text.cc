@@ -124,14 +124,16 @@ void utf8_to_sjis(std::string_view utf8, std::string& out, std::size_t* bad) {
   }
 }
 
-std::string sjis_to_utf8(std::string_view sjis_text) {
-  std::string out;
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(sjis_text);
-  char* ip = const_cast<char*>(sjis_text.data());
-  std::size_t il = sjis_text.size();
+namespace {
+
+// Appends text converted by cd to UTF-8; a byte that does not convert
+// becomes U+FFFD and the conversion starts afresh after it.
+void convert_lossy(iconv_t cd, std::string_view text, std::string& out) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* ip = const_cast<char*>(text.data());
+  std::size_t il = text.size();
   while (il > 0) {
-    char buf[512];
+    char buf[1024];
     char* op = buf;
     std::size_t ol = sizeof buf;
     const std::size_t r = iconv(cd, &ip, &il, &op, &ol);
@@ -140,8 +142,18 @@ std::string sjis_to_utf8(std::string_view sjis_text) {
       append_utf8(out, 0xFFFD);
       ++ip;
       --il;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
+}
+
+}  // namespace
+
+std::string sjis_to_utf8(std::string_view sjis_text) {
+  std::string out;
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(sjis_text);
+  convert_lossy(cd, sjis_text, out);
   iconv_close(cd);
   return out;
 }
@@ -168,23 +180,7 @@ void eucjp_to_utf8(std::string_view euc, std::string& out) {
       for (; i < j; ++i) append_utf8(out, 0xFFFD);
       continue;
     }
-    auto cd = static_cast<iconv_t>(handle.get());
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* ip = const_cast<char*>(euc.data() + i);
-    std::size_t il = j - i;
-    while (il > 0) {
-      char buf[1024];
-      char* op = buf;
-      std::size_t ol = sizeof buf;
-      const std::size_t r = iconv(cd, &ip, &il, &op, &ol);
-      out.append(buf, sizeof buf - ol);
-      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-        append_utf8(out, 0xFFFD);
-        ++ip;
-        --il;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      }
-    }
+    convert_lossy(static_cast<iconv_t>(handle.get()), euc.substr(i, j - i), out);
     i = j;
   }
 }

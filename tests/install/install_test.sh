@@ -29,8 +29,8 @@ complete_words() {
   mkdir -p "$work/files"
   (cd "$work/files" && bash --norc --noprofile -i -c '
       source "$1"
-      spec=$(complete -p "$2") || exit 3
-      fn=${spec#*-F }; fn=${fn%% *}
+      compspec=$(complete -p "$2") || exit 3
+      fn=${compspec#*-F }; fn=${fn%% *}
       read -ra COMP_WORDS <<<"$3"
       case $3 in *" ") COMP_WORDS+=("") ;; esac
       COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
