@@ -73,7 +73,20 @@ mirka_shared_samples)
   # $MIRKA_CFG, by a user who cannot write them: the index goes to the
   # user's cache, nothing is written beside the samples.
   as_user=()
-  if [ "$(id -u)" = 0 ]; then as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups); fi
+  mirka=$prefix/bin/mirka
+  if [ "$(id -u)" = 0 ]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    # The build tree may sit below a directory that only root can enter:
+    # the other user gets a directory of its own, with the program in it.
+    work=$(mktemp -d /tmp/mirka-install-test.XXXXXX)
+    trap 'rm -rf "$work"' EXIT
+    chmod 0755 "$work"
+    mkdir -p "$work/bin"
+    cp "$prefix/bin/mirka" "$work/bin/"
+    mirka=$work/bin/mirka
+    HOME=$work/home
+    mkdir -p "$HOME"
+  fi
   share=$work/share
   cp -r "$prefix/share/mirka" "$share"
   chmod -R a+rX,a-w "$share"
@@ -85,15 +98,15 @@ mirka_shared_samples)
   : >"$work/s/input"
   chmod 0666 "$work/s"/*
   run() { (cd "$work/cwd" && env MIRKA_CFG="$share/MIRKA.CFG" HOME="$HOME" XDG_CACHE_HOME="$HOME/.cache" "${as_user[@]}" "$@"); }
-  run env ADI_SESSION="$work/s" "$prefix/bin/mirka"
+  run env ADI_SESSION="$work/s" "$mirka"
   got=$(sjis_to_utf8 <"$work/s/text" | tr -d '\r')
   expect_eq "$got" "The dog runs( 走る_(3sg),運営する_(3sg),動く_(3sg) )." "text after the run"
   [ -z "$(find "$share" -name '*.idx')" ] || fail "an index was written beside the read-only samples"
   ls "$HOME/.cache/mirka/"english-*.idx >/dev/null || fail "no index in the cache"
-  expect_eq "$(run "$prefix/bin/mirka" lookup 林檎)" "林檎	林檎		japanese		apple" "lookup of a Japanese word"
-  json=$(run "$prefix/bin/mirka" lookup --json runs)
+  expect_eq "$(run "$mirka" lookup 林檎)" "林檎	林檎		japanese		apple" "lookup of a Japanese word"
+  json=$(run "$mirka" lookup --json runs)
   expect_has "$json" '"form": "run", "note": "(3sg)", "dict": "english", "key": "Dic_1"' "lookup --json"
-  expect_has "$(run "$prefix/bin/mirka" --help)" "Settings: $share/MIRKA.CFG (named by \$MIRKA_CFG)" "mirka --help"
+  expect_has "$(run "$mirka" --help)" "Settings: $share/MIRKA.CFG (named by \$MIRKA_CFG)" "mirka --help"
   ;;
 
 lexmap_sample)
