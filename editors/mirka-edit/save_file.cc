@@ -51,14 +51,8 @@ bool final_target(std::string path, std::string& target) {
   return false;
 }
 
-// 0, or the error of a write that stopped short.
-int write_whole(int fd, std::string_view bytes) {
-  errno = 0;
-  if (platform::files::write_at(fd, bytes.data(), bytes.size(), 0)) return 0;
-  return errno != 0 ? errno : ENOSPC;
-}
-
-// The same for a file without positions (a FIFO, a device).
+// Writes all of bytes to a file without positions (a FIFO, a device);
+// 0, or the errno of the failure.
 int write_stream(int fd, std::string_view bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -88,7 +82,7 @@ int save_atomically(const std::string& target, std::string_view bytes, bool& dir
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
   }
-  int err = write_whole(fd, bytes);
+  int err = platform::files::write_whole(fd, bytes.data(), bytes.size());
   if (err == 0 && !platform::files::sync(fd)) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
@@ -102,7 +96,7 @@ int save_in_place(const std::string& target, std::string_view bytes) {
   if (fd < 0) return errno;
   struct stat st;
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  int err = regular ? write_whole(fd, bytes) : write_stream(fd, bytes);
+  int err = regular ? platform::files::write_whole(fd, bytes.data(), bytes.size()) : write_stream(fd, bytes);
   if (err == 0 && regular && !platform::files::truncate(fd, bytes.size())) err = errno;
   if (err == 0 && regular && !platform::files::sync(fd)) err = errno;
   if (::close(fd) != 0 && err == 0) err = errno;

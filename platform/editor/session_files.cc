@@ -43,13 +43,6 @@ Read read_whole(const std::string& path, std::string& out, std::string& problem)
   return Read::kOk;
 }
 
-// 0, or the error of a write that stopped short.
-int write_whole(int fd, std::string_view bytes) {
-  errno = 0;
-  if (platform::files::write_at(fd, bytes.data(), bytes.size(), 0)) return 0;
-  return errno != 0 ? errno : ENOSPC;
-}
-
 // Digits into a number that stops growing at a very large value.
 bool parse_number(std::string_view s, size_t& i, uint64_t& v) {
   const size_t start = i;
@@ -147,7 +140,7 @@ bool replace_file(const std::string& dir, const std::string& name, std::string_v
   struct stat st;
   if (::stat(final_path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
   else ::fchmod(fd, 0644);
-  int err = write_whole(fd, bytes);
+  int err = platform::files::write_whole(fd, bytes.data(), bytes.size());
   // No fsync: the session is the editor's channel, not the user's store.
   // The rename already keeps a crash of this run from leaving a torn file.
   if (::close(fd) != 0 && err == 0) err = errno;
@@ -167,7 +160,7 @@ bool write_new_file(const std::string& dir, const char* name, std::string_view b
                     std::string& problem) {
   const std::string path = dir + "/" + name;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  const int err = fd < 0 ? errno : write_whole(fd, bytes);
+  const int err = fd < 0 ? errno : platform::files::write_whole(fd, bytes.data(), bytes.size());
   const int close_err = fd >= 0 && ::close(fd) != 0 ? errno : 0;
   if (err != 0 || close_err != 0) problem = "cannot write " + path + ": " + std::strerror(err != 0 ? err : close_err);
   return err == 0 && close_err == 0;

@@ -91,12 +91,17 @@ bool write_at(int fd, const void* data, size_t size, uint64_t offset) {
   while (size > 0) {
     const ssize_t n = ::pwrite(fd, p, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;  // no byte taken: no room
     if (n <= 0) return false;
     p += n;
     size -= static_cast<size_t>(n);
     offset += static_cast<uint64_t>(n);
   }
   return true;
+}
+
+int write_whole(int fd, const void* data, size_t size) {
+  return write_at(fd, data, size, 0) ? 0 : errno;
 }
 
 bool status(int fd, Status& st) {

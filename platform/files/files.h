@@ -73,6 +73,9 @@ bool is_temp_of(const char* file, const char* base);
 bool read_at(int fd, void* data, size_t size, uint64_t offset, size_t& got);
 // Writes all size bytes at offset; false when any is not written.
 bool write_at(int fd, const void* data, size_t size, uint64_t offset);
+// Writes all size bytes from the file's start; 0, or the errno of the
+// failure (ENOSPC where the file took no more).
+int write_whole(int fd, const void* data, size_t size);
 
 bool status(int fd, Status& st);
 bool status_of(const char* name, Status& st);  // follows links

@@ -24,11 +24,6 @@ using testing_support::SessionResult;
 using testing_support::set_mtime;
 using testing_support::write_file;
 
-bool logged(const SessionResult& r, const std::string& line) {
-  const auto lines = r.log_lines();
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // Large enough that a build takes a while.
 std::string records() {
   std::string d;
@@ -104,7 +99,7 @@ TEST(Concurrent, RegistrationDuringARebuildIsNeitherLostNorLeftUnindexed) {
           s.set_cursor(1, 1);
           s.set_input({});
           const SessionResult r = s.run();
-          EXPECT_FALSE(logged(r, "yesno  Register ? ")) << word;
+          EXPECT_FALSE(r.logged("yesno  Register ? ")) << word;
           EXPECT_NE(std::string::npos, r.text.find("( ")) << word << ": " << r.text;
         }
       }

@@ -24,11 +24,6 @@ using e2e_support::Finished;
 using testing_support::ScriptedSession;
 using testing_support::SessionResult;
 
-bool logged(const SessionResult& r, const std::string& line) {
-  const auto lines = r.log_lines();
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 size_t count_of(const std::string& text, const std::string& part) {
   size_t n = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -126,7 +121,7 @@ TEST(CrashSafety, RegistrationStoppedBeforeEachWriteLeavesFilesTheNextRunAnswers
       if (held == 1) {
         EXPECT_EQ("mango( M2 )\r\n", next.text) << next.log;
       } else {
-        EXPECT_TRUE(logged(next, "yesno  Register ? ")) << next.log;
+        EXPECT_TRUE(next.logged("yesno  Register ? ")) << next.log;
       }
       EXPECT_TRUE(temps_in(t.s.work().path()).empty());
     }

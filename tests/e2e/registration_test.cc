@@ -19,13 +19,8 @@ using testing_support::sjis;
 const std::string kEnglishForm = " Record Form  << Word (space) Part (space) Meaning >> ";
 const std::string kJapaneseForm = " Record Form  << Word (space) Meaning >> ";
 
-bool logged(const SessionResult& r, const std::string& line) {
-  const auto lines = r.log_lines();
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 bool rebuilt(const SessionResult& r) {
-  return logged(r, "msg0 Now formatting indexfile. Hit any key and just a moment !");
+  return r.logged("msg0 Now formatting indexfile. Hit any key and just a moment !");
 }
 
 // Dictionary 1 only, every translation written whole.
@@ -42,7 +37,7 @@ struct Session {
     s.set_input(input);
     SessionResult r = s.run();
     EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_FALSE(logged(r, "error")) << r.log;
+    EXPECT_FALSE(r.logged("error")) << r.log;
     return r;
   }
   std::string dic() const { return s.work().read("d1.dic"); }
@@ -52,16 +47,16 @@ struct Session {
 TEST(Registration, YesAndALineAppendTheRecordAndTheNextRunFindsIt) {
   Session t("apple M1\r\n");
   SessionResult r = t.run({"yes", "line zebra Z1"});
-  EXPECT_TRUE(logged(r, "yesno  Register ? ")) << r.log;
-  EXPECT_TRUE(logged(r, "sgets " + kEnglishForm)) << r.log;
-  EXPECT_TRUE(logged(r, "buffer zebra ")) << r.log;
+  EXPECT_TRUE(r.logged("yesno  Register ? ")) << r.log;
+  EXPECT_TRUE(r.logged("sgets " + kEnglishForm)) << r.log;
+  EXPECT_TRUE(r.logged("buffer zebra ")) << r.log;
   EXPECT_EQ("apple M1\r\nzebra Z1\r\n", t.dic());
   EXPECT_EQ("zebra\r\n", r.text);
   const std::string index = t.idx();
 
   r = t.run({});
   EXPECT_FALSE(rebuilt(r)) << r.log;
-  EXPECT_FALSE(logged(r, "yesno  Register ? "));
+  EXPECT_FALSE(r.logged("yesno  Register ? "));
   EXPECT_EQ("zebra( Z1 )\r\n", r.text);
   EXPECT_EQ(index, t.idx());
 }
@@ -109,7 +104,7 @@ TEST(Registration, BoundaryCountsLeaveTheIndexForARebuild) {
     t.run({"no"});  // builds the index
     const std::string index = t.idx();
     SessionResult r = t.run({"yes", "line zebra Z1"});
-    EXPECT_TRUE(logged(r, next_time)) << count;
+    EXPECT_TRUE(r.logged(next_time)) << count;
     EXPECT_EQ(index, t.idx());
     EXPECT_EQ(d1 + "zebra Z1\r\n", t.dic());
     if (count != 2000) continue;
@@ -132,7 +127,7 @@ TEST(Registration, RegistersTheCapturedWord) {
   Session t("apple M1\r\n", "Running");
   t.s.work().write("r.syn", "s\t\tning\t_\t(ing)\t\r\ns\t\tng\t_\t(ng)\t\r\n");
   SessionResult r = t.run({"yes", "line Running R1"});
-  EXPECT_TRUE(logged(r, "buffer Running ")) << r.log;
+  EXPECT_TRUE(r.logged("buffer Running ")) << r.log;
   EXPECT_EQ("apple M1\r\nRunning R1\r\n", t.dic());
 
   r = t.run({});  // found through its slot, filed under Running
@@ -149,8 +144,8 @@ TEST(Registration, DoubleByteWordGetsItsOwnPrompt) {
   s.set_cursor(1, 1);
   s.set_input({"yes", "line " + ringo + " apple"});
   SessionResult r = s.run();
-  EXPECT_TRUE(logged(r, "sgets " + kJapaneseForm)) << r.log;
-  EXPECT_TRUE(logged(r, "buffer " + ringo + " ")) << r.log;
+  EXPECT_TRUE(r.logged("sgets " + kJapaneseForm)) << r.log;
+  EXPECT_TRUE(r.logged("buffer " + ringo + " ")) << r.log;
   EXPECT_EQ(sjis("蜜柑 orange\r\n") + ringo + " apple\r\n", s.work().read("d5.dic"));
 
   s.set_input({});

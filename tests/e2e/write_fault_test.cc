@@ -21,11 +21,6 @@ using testing_support::set_mtime;
 
 const char kBuilt[] = "msg0 Now formatting indexfile. Hit any key and just a moment !";
 
-bool logged(const SessionResult& r, const std::string& line) {
-  const auto lines = r.log_lines();
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // Some records, a few kilobytes: larger than any log of a run.
 std::string records() {
   std::string d;
@@ -68,14 +63,14 @@ TEST(WriteFault, IndexBuildThatFailsLeavesNoIndexAndTheNextRunRebuilds) {
     }
     SessionResult r = w.run({}, 16 * 1024);
     EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_TRUE(logged(r, "msg0 Index file can't write !")) << r.log;
+    EXPECT_TRUE(r.logged("msg0 Index file can't write !")) << r.log;
     EXPECT_EQ("zebra\r\n", r.text);
     EXPECT_TRUE(dic == w.dic());
     // No half-built index, under the final name or beside it.
     EXPECT_EQ(kOwnFiles, w.files());
 
     r = w.run({});
-    EXPECT_TRUE(logged(r, kBuilt)) << r.log;
+    EXPECT_TRUE(r.logged(kBuilt)) << r.log;
     EXPECT_EQ("zebra( Z1 )\r\n", r.text);
     EXPECT_EQ(31929u, w.idx().size());
     EXPECT_TRUE(dic == w.dic());
@@ -106,13 +101,13 @@ TEST(WriteFault, RegistrationThatCannotAppendKeepsEveryByte) {
 
     SessionResult r = w.run({"yes", "line gnu n G1"}, limit);
     EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_TRUE(logged(r, "msg0 Dictionary can't write ! Nothing registered.")) << r.log;
+    EXPECT_TRUE(r.logged("msg0 Dictionary can't write ! Nothing registered.")) << r.log;
     EXPECT_TRUE(c.dic == w.dic()) << w.dic().substr(c.dic.size() > 20 ? c.dic.size() - 20 : 0);
     EXPECT_TRUE(index == w.idx());
     EXPECT_EQ(kOwnFiles.size() + 1, w.files().size());
 
     r = w.run({"yes", "line gnu n G1"});
-    EXPECT_FALSE(logged(r, kBuilt)) << r.log;
+    EXPECT_FALSE(r.logged(kBuilt)) << r.log;
     r = w.run({});
     EXPECT_EQ("gnu( G1 )\r\n", r.text) << r.log;
   }
@@ -160,7 +155,7 @@ TEST(WriteFault, ConversionThatCannotWriteFailsWithAMessage) {
     s.set_cursor(1, 1);
     s.set_input({});
     const SessionResult r = s.run();
-    EXPECT_TRUE(logged(r, kBuilt)) << r.log;
+    EXPECT_TRUE(r.logged(kBuilt)) << r.log;
     EXPECT_EQ(0u, r.text.rfind("word399( meaning399", 0)) << r.text;
   }
 }

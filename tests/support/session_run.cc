@@ -3,10 +3,16 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
 namespace testing_support {
+
+bool SessionResult::logged(const std::string& line) const {
+  const auto lines = log_lines();
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
 
 std::vector<std::string> SessionResult::log_lines() const {
   std::vector<std::string> lines;

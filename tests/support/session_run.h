@@ -16,6 +16,7 @@ struct SessionResult {
   std::string out;          // mirka's standard output
   std::string err;          // mirka's standard error
   std::vector<std::string> log_lines() const;  // log split at LF
+  bool logged(const std::string& line) const;  // one line of the log is line
 };
 
 // A work directory (the add-in's current directory: MIRKA.CFG, dictionaries,
