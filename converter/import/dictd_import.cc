@@ -167,9 +167,9 @@ bool import_dictd(ImportRun& run, const std::string& path, std::string& error) {
   const std::string index_path = file_exists(base + ".index") ? base + ".index" : path;
   std::string dict_path = base + ".dict.dz";
   if (!file_exists(dict_path)) dict_path = base + ".dict";
-  std::string index, dict;
+  SourceBytes index, dict;
   if (!read_whole(index_path, index, error) || !read_whole(dict_path, dict, error)) return false;
-  parse_dictd(run, index, dict);
+  parse_dictd(run, index.view(), dict.view());
   return true;
 }
 

@@ -119,11 +119,11 @@ bool inflate_chunk(z_stream& z, std::string_view f, const Chunk& c, bool last, c
 
 }  // namespace
 
-bool inflate_dictzip(std::string_view file, std::string& out) {
+bool inflate_dictzip(std::string_view file, SourceBytes& out) {
   out.clear();
   Table t;
-  if (!read_table(file, t)) return false;
-  out.resize(t.total);
+  if (!read_table(file, t) || !out.reserve(t.total)) return false;
+  out.size = t.total;
   const std::size_t n = t.chunks.size();
   std::vector<std::uint32_t> crcs(n, 0);
   std::atomic<std::size_t> next{0};
@@ -135,11 +135,11 @@ bool inflate_dictzip(std::string_view file, std::string& out) {
       return;
     }
     for (std::size_t k; !failed && (k = next++) < n;)
-      if (!inflate_chunk(z, file, t.chunks[k], k + 1 == n, out.data(), crcs[k])) failed = true;
+      if (!inflate_chunk(z, file, t.chunks[k], k + 1 == n, out.data.get(), crcs[k])) failed = true;
     inflateEnd(&z);
   };
-  // A few threads: more gain little on a dictionary of a few megabytes.
-  const std::size_t threads = std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), n});
+  // A few threads; each also takes the first touch of its chunks' pages.
+  const std::size_t threads = std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), n});
   std::vector<std::thread> pool;
   try {
     for (std::size_t k = 1; k < threads; ++k) pool.emplace_back(work);

@@ -4,8 +4,9 @@
 // Read here chunk by chunk on a few threads; any file whose table does not
 // fit its data exactly is left to the plain gzip reader.
 #pragma once
-#include <string>
 #include <string_view>
+
+#include "converter/import/source_file.h"
 
 namespace importer {
 
@@ -13,6 +14,6 @@ namespace importer {
 // with out empty, when the file is no dictzip file, its table does not
 // match its data, or a chunk is damaged; the file is then to be read as one
 // gzip stream, which reports any damage of its own.
-bool inflate_dictzip(std::string_view file, std::string& out);
+bool inflate_dictzip(std::string_view file, SourceBytes& out);
 
 }  // namespace importer

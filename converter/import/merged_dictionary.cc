@@ -142,25 +142,27 @@ std::string_view head_word(const MergedDictionary& d, const Head& h) {
   return std::string_view(d.words).substr(h.word, h.len);
 }
 
-void grow_slots(MergedDictionary& d) {
-  std::vector<std::uint32_t> slots(d.slots.empty() ? 1024 : d.slots.size() * 2, 0);
+void grow_slots(MergedDictionary& d, std::size_t size) {
+  std::vector<MergedDictionary::Slot> slots(size, MergedDictionary::Slot{0, 0});
   const std::size_t mask = slots.size() - 1;
-  for (std::size_t k = 0; k < d.heads.size(); ++k) {
-    std::size_t s = hash_bytes(head_word(d, d.heads[k])) & mask;
-    while (slots[s] != 0) s = (s + 1) & mask;
-    slots[s] = static_cast<std::uint32_t>(k + 1);
+  for (const MergedDictionary::Slot& old : d.slots) {
+    if (old.head == 0) continue;
+    std::size_t s = old.hash & mask;
+    while (slots[s].head != 0) s = (s + 1) & mask;
+    slots[s] = old;
   }
   d.slots.swap(slots);
 }
 
 // Index of the headword, added when new; kNone when the dictionary is full.
 std::uint32_t find_or_add(MergedDictionary& d, std::string_view w, bool& added) {
-  if ((d.heads.size() + 1) * 2 > d.slots.size()) grow_slots(d);
+  if ((d.heads.size() + 1) * 2 > d.slots.size()) grow_slots(d, d.slots.empty() ? 1024 : d.slots.size() * 2);
   const std::size_t mask = d.slots.size() - 1;
-  std::size_t s = hash_bytes(w) & mask;
-  while (d.slots[s] != 0) {
-    const std::uint32_t k = d.slots[s] - 1;
-    if (head_word(d, d.heads[k]) == w) {
+  const std::uint32_t hash = hash_bytes(w);
+  std::size_t s = hash & mask;
+  while (d.slots[s].head != 0) {
+    const std::uint32_t k = d.slots[s].head - 1;
+    if (d.slots[s].hash == hash && head_word(d, d.heads[k]) == w) {
       added = false;
       return k;
     }
@@ -172,7 +174,7 @@ std::uint32_t find_or_add(MergedDictionary& d, std::string_view w, bool& added) 
   d.heads.push_back({static_cast<std::uint32_t>(d.words.size()), static_cast<std::uint8_t>(w.size()), 0,
                      MergedDictionary::kNone, MergedDictionary::kNone, MergedDictionary::kNone});
   d.words.append(w);
-  d.slots[s] = k + 1;
+  d.slots[s] = {k + 1, hash};
   return k;
 }
 
@@ -275,6 +277,13 @@ bool is_word_byte(unsigned char c) {
 
 }  // namespace
 
+void expect_heads(MergedDictionary& d, std::size_t n) {
+  const std::size_t want = std::min(d.heads.size() + n, kMaxLines) * 2;
+  std::size_t size = d.slots.empty() ? 1024 : d.slots.size();
+  while (size < want) size *= 2;
+  if (size > d.slots.size()) grow_slots(d, size);
+}
+
 bool capturable(std::string_view w) {
   std::size_t i = 0;
   while (i < w.size()) {
@@ -328,78 +337,100 @@ std::string reverse_headword(std::string_view gloss) {
   return out;
 }
 
-void prepare_entry(const Entry& e, PreparedEntry& p) {
-  p.bytes.clear();
-  p.items.clear();
-  p.heads.clear();
-  p.line = e.line;
-  p.parts = e.parts;
-  p.common = e.common;
-  p.first = e.heads.empty() ? std::string() : e.heads.front();
-  p.no_head = e.heads.empty() || !has_word(p.first);
-  if (p.no_head) return;
+void prepare_entry(const Entry& e, PreparedRecords& b) {
+  PreparedRecords::Record& r = b.records.emplace_back();
+  r.line = e.line;
+  r.parts = e.parts;
+  r.common = e.common;
+  r.first_at = b.text.size();
+  if (!e.heads.empty()) b.text += e.heads.front();
+  r.first_len = b.text.size() - r.first_at;
+  r.no_head = e.heads.empty() || !has_word(std::string_view(b.text).substr(r.first_at, r.first_len));
+  r.notes_at = r.notes_end = b.item_notes.size();
+  r.heads_at = r.heads_end = b.heads.size();
+  r.block_at = b.blocks.size();
+  if (r.no_head) return;
+  // Each item as the block holds it: its length byte, then its bytes.
+  bool any = false;
   for (const std::string& item : e.items) {
-    const std::size_t at = p.bytes.size();
-    const std::size_t bad = clean_item(item, p.bytes);
-    std::size_t len = p.bytes.size() - at;
-    if (len == 0) continue;
+    const std::size_t at = b.blocks.size();
+    b.blocks += '\0';
+    const std::size_t bad = clean_item(item, b.blocks);
+    std::size_t len = b.blocks.size() - at - 1;
+    if (len == 0) {
+      b.blocks.resize(at);
+      continue;
+    }
     const bool shortened = len > kMaxItem;
     if (shortened) {
-      len = sjis::fit_chars(p.bytes.data() + at, len, kMaxItem);
-      p.bytes.resize(at + len);
+      len = sjis::fit_chars(b.blocks.data() + at + 1, len, kMaxItem);
+      b.blocks.resize(at + 1 + len);
     }
-    p.items.push_back({at, len, bad, shortened});
+    b.blocks[at] = static_cast<char>(len);
+    if (bad || shortened) b.item_notes.push_back({bad, shortened});
+    any = true;
   }
-  if (p.items.empty()) return;
+  r.notes_end = b.item_notes.size();
+  if (!any) return;
+  b.blocks += '\0';
+  r.block_len = b.blocks.size() - r.block_at;
+  static thread_local std::string joined;
   for (const std::string& raw : e.heads) {
-    PreparedEntry::HeadForm& f = p.heads.emplace_back();
-    f.at = p.bytes.size();
-    f.refused = !head_form(raw, f.text, p.bytes, f.refusal);
-    f.len = p.bytes.size() - f.at;
-    if (f.refused && f.refusal == Note::kEmptyHeadword) f.text = raw;
+    PreparedRecords::HeadForm& f = b.heads.emplace_back();
+    f.at = b.text.size();
+    f.refused = !head_form(raw, joined, b.text, f.refusal);
+    f.len = b.text.size() - f.at;
+    f.text_at = b.text.size();
+    b.text += f.refused && f.refusal == Note::kEmptyHeadword ? std::string_view(raw) : std::string_view(joined);
+    f.text_len = b.text.size() - f.text_at;
   }
+  r.heads_end = b.heads.size();
 }
 
-void add_prepared(ImportRun& run, const PreparedEntry& p) {
+void add_prepared(ImportRun& run, const PreparedRecords& b, std::size_t k) {
+  const PreparedRecords::Record& r = b.records[k];
   MergedDictionary& d = run.dict;
   ++d.records;
   ++run.report.records;
   d.record_merged = false;
   if (run.progress && (d.records & 0x1FFF) == 0) show_progress(run);
-  const Where where{run.source.name, p.line};
-  if (p.no_head) {
-    run.report.note(Note::kEmptyHeadword, where, p.first);
+  const Where where{run.source.name, r.line};
+  const std::string_view text(b.text);
+  const std::string_view first = text.substr(r.first_at, r.first_len);
+  if (r.no_head) {
+    run.report.note(Note::kEmptyHeadword, where, first);
     return;
   }
   // Offsets of blocks are 32-bit: past that the dictionary is full.
   if (d.blocks.size() >= 0xFF000000u) {
-    run.report.note(Note::kFull, where, p.first);
+    run.report.note(Note::kFull, where, first);
     return;
   }
-  if (p.items.empty()) {
-    run.report.note(Note::kEmptyMeaning, where, p.first);
+  if (r.block_len == 0) {
+    run.report.note(Note::kEmptyMeaning, where, first);
     return;
+  }
+  for (std::size_t n = r.notes_at; n < r.notes_end; ++n) {
+    const PreparedRecords::ItemNote& item = b.item_notes[n];
+    if (item.bad) run.report.note(Note::kReplaced, where, first, item.bad);
+    if (item.shortened) run.report.note(Note::kShortened, where, first);
   }
   const auto block = static_cast<std::uint32_t>(d.blocks.size());
-  for (const PreparedEntry::Item& item : p.items) {
-    if (item.bad) run.report.note(Note::kReplaced, where, p.first, item.bad);
-    if (item.shortened) run.report.note(Note::kShortened, where, p.first);
-    d.blocks += static_cast<char>(item.len);
-    d.blocks.append(p.bytes, item.at, item.len);
-  }
-  d.blocks += '\0';
-  const std::string_view bytes(p.bytes);
-  for (const PreparedEntry::HeadForm& f : p.heads) {
-    if (f.refused) run.report.note(f.refusal, where, f.text);
-    else enter_head(run, bytes.substr(f.at, f.len), f.text, block, p.parts, p.common, where);
+  d.blocks.append(b.blocks, r.block_at, r.block_len);
+  for (std::size_t h = r.heads_at; h < r.heads_end; ++h) {
+    const PreparedRecords::HeadForm& f = b.heads[h];
+    const std::string_view shown = text.substr(f.text_at, f.text_len);
+    if (f.refused) run.report.note(f.refusal, where, shown);
+    else enter_head(run, text.substr(f.at, f.len), shown, block, r.parts, r.common, where);
   }
 }
 
 void add_entry(ImportRun& run, const Entry& e) {
   if (!run.source.reverse) {
-    static PreparedEntry p;
-    prepare_entry(e, p);
-    add_prepared(run, p);
+    static PreparedRecords b;
+    b.clear();
+    prepare_entry(e, b);
+    add_prepared(run, b, 0);
     return;
   }
   MergedDictionary& d = run.dict;
@@ -445,7 +476,7 @@ bool uses_part_codes(const MergedDictionary& d) {
   return false;
 }
 
-void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, Report& report,
+void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, std::size_t line, Report& report,
                  std::string_view name, std::string& out) {
   const Head& h = d.heads[head];
   const std::string_view w = head_word(d, h);
@@ -465,8 +496,8 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, R
   std::size_t used = w.size() + 1 + (part_codes ? code.size() + 1 : 0) + 2;
 
   // Kept from line to line, so that a line takes no new memory.
-  static std::vector<const Ref*> refs;
-  static std::vector<std::string_view> kept;
+  thread_local std::vector<const Ref*> refs;
+  thread_local std::vector<std::string_view> kept;
   refs.clear();
   kept.clear();
   bool ranked = true;
@@ -498,7 +529,7 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, R
   }
   if (cut) {
     const bool example = report.notes[static_cast<std::size_t>(Note::kCut)].examples.size() < 5;
-    report.note(Note::kCut, at_line(name, report.written + 1), example ? sjis_to_utf8(w) : std::string(), cut);
+    report.note(Note::kCut, at_line(name, line), example ? sjis_to_utf8(w) : std::string(), cut);
   }
   out.append(w);
   out += ' ';

@@ -2,6 +2,7 @@
 // the meaning blocks of all its records, held compactly in memory and
 // written out as mirka's lines (Shift-JIS, CR LF) at the end.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "converter/import/ordered_work.h"
 #include "converter/import/report.h"
 
 namespace importer {
@@ -63,7 +65,11 @@ struct MergedDictionary {
   std::string blocks;           // meaning blocks: items as (length byte, bytes), then a 0 byte
   std::vector<Head> heads;      // in order of first arrival
   std::vector<Ref> refs;
-  std::vector<std::uint32_t> slots;  // hash table of heads: index + 1, 0 free
+  struct Slot {
+    std::uint32_t head;  // index + 1, 0 free
+    std::uint32_t hash;  // of its headword, so that a probe seldom reads one
+  };
+  std::vector<Slot> slots;           // hash table of heads
   std::uint32_t records = 0;         // records added so far
   bool record_merged = false;        // the current record met an earlier headword
 };
@@ -88,37 +94,58 @@ void show_progress(ImportRun& run);
 // Clears it at the end.
 void end_progress(ImportRun& run);
 
+// Makes room for n more headwords at once, so that the table of them is
+// not rebuilt as they come; a guess, from the size of a source.
+void expect_heads(MergedDictionary& d, std::size_t n);
+
 // Adds one record: its headwords (or, reversed, its glosses) to the
 // dictionary with its meaning, or counts why it cannot be carried.
 void add_entry(ImportRun& run, const Entry& e);
 
-// A record (not reversed) made ready for add_prepared: its kept items and
-// its headwords in Shift-JIS, with what is to be counted for them. Made
-// without the dictionary, so on any thread.
-struct PreparedEntry {
-  struct Item {
-    std::size_t at, len;  // in bytes
-    std::size_t bad;      // characters written as "?"
+// Records (not reversed) made ready for add_prepared, a batch at a time:
+// each one's kept items as the meaning block the dictionary will hold, its
+// headwords in Shift-JIS, and what is to be counted for them. Made without
+// the dictionary, so on any thread; cleared, not freed, between batches, so
+// that a batch after the first takes no new memory.
+struct PreparedRecords {
+  struct ItemNote {  // an item with something to count
+    std::size_t bad;  // characters written as "?"
     bool shortened;
   };
   struct HeadForm {
-    std::size_t at = 0, len = 0;  // in bytes, when not refused
+    std::size_t at = 0, len = 0;            // in Shift-JIS, in text, when not refused
+    std::size_t text_at = 0, text_len = 0;  // as the messages show it, in text
     bool refused = false;
     Note refusal{};
-    std::string text;  // as the messages show it
   };
-  std::string bytes;
-  std::vector<Item> items;
+  struct Record {
+    std::size_t line = 0;
+    unsigned char parts = 0;
+    bool common = false;
+    bool no_head = false;                     // the record has no first headword
+    std::size_t first_at = 0, first_len = 0;  // that headword as the source has it, in text
+    std::size_t block_at = 0, block_len = 0;  // in blocks; no length: no item is left
+    std::size_t notes_at = 0, notes_end = 0;  // in item_notes
+    std::size_t heads_at = 0, heads_end = 0;  // in heads
+  };
+  std::string blocks;
+  std::string text;
+  std::vector<ItemNote> item_notes;
   std::vector<HeadForm> heads;
-  bool no_head = false;  // the record has no first headword
-  std::string first;
-  std::size_t line = 0;
-  unsigned char parts = 0;
-  bool common = false;
+  std::vector<Record> records;
+
+  void clear() {
+    blocks.clear();
+    text.clear();
+    item_notes.clear();
+    heads.clear();
+    records.clear();
+  }
 };
-void prepare_entry(const Entry& e, PreparedEntry& p);
-// Does the rest of add_entry, in the order of the records.
-void add_prepared(ImportRun& run, const PreparedEntry& p);
+// Appends the record made of e.
+void prepare_entry(const Entry& e, PreparedRecords& b);
+// Does the rest of add_entry for record k, in the order of the records.
+void add_prepared(ImportRun& run, const PreparedRecords& b, std::size_t k);
 
 // The English gloss as a headword a reader would look up: parenthesised
 // remarks and a leading "to ", "a " or "an " removed, blanks as '+'; empty
@@ -132,13 +159,14 @@ bool capturable(std::string_view sjis_word);
 
 // Calls sink(bytes) with the whole dictionary, a piece at a time, in order
 // of first arrival; counts duplicates and cut items in report (name: the
-// destination, for its examples).
-// Returns false as soon as sink does.
+// destination, for its examples). The pieces are made on a few threads
+// when there are many lines. Returns false as soon as sink does.
 template <typename Sink>
 bool write_dictionary(const MergedDictionary& d, Report& report, std::string_view name, Sink&& sink);
 
-// Does the work of write_dictionary for one line: appends it to out.
-void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, Report& report,
+// Does the work of write_dictionary for one line, which is to be line
+// number line of the file: appends it to out.
+void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, std::size_t line, Report& report,
                  std::string_view name, std::string& out);
 
 // True when some single-word headword has a part of speech, so every
@@ -147,17 +175,31 @@ bool uses_part_codes(const MergedDictionary& d);
 
 template <typename Sink>
 bool write_dictionary(const MergedDictionary& d, Report& report, std::string_view name, Sink&& sink) {
+  constexpr std::size_t kLines = 2048;  // a piece
+  struct Piece {
+    std::size_t first = 0, end = 0;
+    std::string out;
+    Report report;
+  };
   const bool parts = uses_part_codes(d);
-  std::string out;
-  out.reserve(1 << 16);
-  for (std::size_t h = 0; h < d.heads.size(); ++h) {
-    append_line(d, h, parts, report, name, out);
-    if (out.size() >= (1u << 20) - 2048) {
-      if (!sink(std::string_view(out))) return false;
-      out.clear();
-    }
-  }
-  return out.empty() || sink(std::string_view(out));
+  const std::size_t base = report.written;
+  std::size_t next = 0;
+  auto fill = [&](Piece& p) {
+    if (next == d.heads.size()) return false;
+    p.first = next;
+    p.end = next = std::min(d.heads.size(), next + kLines);
+    p.report = Report();
+    return true;
+  };
+  auto make = [&](Piece& p) {
+    p.out.clear();
+    for (std::size_t h = p.first; h < p.end; ++h) append_line(d, h, parts, base + h + 1, p.report, name, p.out);
+  };
+  auto take = [&](Piece& p) {
+    report.merge(p.report);
+    return sink(std::string_view(p.out));
+  };
+  return run_ordered<Piece>(threads_for(d.heads.size(), 4 * kLines, 4), fill, make, take);
 }
 
 }  // namespace importer

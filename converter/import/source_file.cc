@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 
 #include <cerrno>
@@ -35,76 +36,75 @@ bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-namespace {
-
-// The size a file will have once read: its own, or for a gzip file the
-// size its trailer names (modulo 2^32); a guess, to reserve memory once.
-std::size_t expected_size(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || st.st_size < 18) return 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
-  unsigned char magic[2] = {0, 0}, tail[4] = {0, 0, 0, 0};
-  std::size_t size = static_cast<std::size_t>(st.st_size);
-  if (std::fread(magic, 1, 2, f) == 2 && magic[0] == 0x1F && magic[1] == 0x8B &&
-      std::fseek(f, -4, SEEK_END) == 0 && std::fread(tail, 1, 4, f) == 4) {
-    const std::size_t isize = tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<std::size_t>(tail[3]) << 24;
-    size = isize < (std::size_t{1} << 30) ? isize : 0;
-  }
-  std::fclose(f);
-  return size;
+bool SourceBytes::reserve(std::size_t n) {
+  if (n == 0) n = 1;
+  char* p = static_cast<char*>(std::realloc(data.get(), n));
+  if (!p) return false;
+  data.release();
+  data.reset(p);
+  return true;
 }
-
-}  // namespace
 
 namespace {
 
 // A dictzip file is inflated chunk by chunk, in parallel; true when that
-// gave out. Anything else is read as a stream. The file is mapped, whole
-// and at once: page by page, its pages would cost more than its inflating.
-bool read_dictzip(const std::string& path, std::string& out) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  unsigned char head[4] = {0, 0, 0, 0};
-  bool done = false;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 18 && ::pread(fd, head, 4, 0) == 4 &&
-      head[0] == 0x1F && head[1] == 0x8B && (head[3] & 4)) {
-    const auto size = static_cast<std::size_t>(st.st_size);
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (map != MAP_FAILED) {
-      done = inflate_dictzip(std::string_view(static_cast<const char*>(map), size), out);
-      ::munmap(map, size);
-    }
-  }
-  ::close(fd);
+// gave out. The file is mapped, whole and at once: page by page, its pages
+// would cost more than its inflating.
+bool read_dictzip(int fd, std::size_t size, SourceBytes& out) {
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (map == MAP_FAILED) return false;
+  const bool done = inflate_dictzip(std::string_view(static_cast<const char*>(map), size), out);
+  ::munmap(map, size);
   return done;
 }
 
-}  // namespace
+// A plain file, read into memory of its size.
+bool read_plain(int fd, std::size_t size, SourceBytes& out, int& err) {
+  if (!out.reserve(size + 1)) return err = ENOMEM, false;
+  std::size_t room = size + 1;
+  for (;;) {
+    if (out.size == room) {
+      // The file grew while it was read.
+      room *= 2;
+      if (!out.reserve(room)) return err = ENOMEM, false;
+    }
+    const ssize_t n = ::read(fd, out.data.get() + out.size, room - out.size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return err = errno, false;
+    }
+    if (n == 0) return true;
+    out.size += static_cast<std::size_t>(n);
+  }
+}
 
-bool read_whole(const std::string& path, std::string& out, std::string& error) {
-  out.clear();
-  if (read_dictzip(path, out)) return true;
-  out.reserve(expected_size(path));
+// A gzip file that is no dictzip file (or whose table does not fit), as one
+// stream, appended in pieces: of the room reserved for the size its trailer
+// names only what the data fills is ever touched.
+bool read_gzip(const std::string& path, std::size_t expected, SourceBytes& out, std::string& error) {
   gzFile f = gzopen(path.c_str(), "rb");
   if (!f) {
     error = "cannot open " + path + ": " + std::strerror(errno ? errno : ENOMEM);
     return false;
   }
   gzbuffer(f, 256 * 1024);
-  // Read in pieces and appended, so that of the memory reserved only what
-  // the data fills is ever touched.
-  static std::array<char, 256 * 1024> piece;
+  std::size_t room = std::max<std::size_t>(expected, 256 * 1024);
   for (;;) {
-    const int n = gzread(f, piece.data(), static_cast<unsigned>(piece.size()));
+    if (out.size == room) room *= 2;
+    if (!out.reserve(room)) {
+      error = "cannot read " + path + ": " + std::strerror(ENOMEM);
+      gzclose(f);
+      return false;
+    }
+    const std::size_t want = std::min<std::size_t>(room - out.size, 1u << 30);
+    const int n = gzread(f, out.data.get() + out.size, static_cast<unsigned>(want));
     if (n < 0) {
       error = "cannot read " + path + ": " + gz_reason(f);
       gzclose(f);
       return false;
     }
     if (n == 0) break;
-    out.append(piece.data(), static_cast<std::size_t>(n));
+    out.size += static_cast<std::size_t>(n);
   }
   int code = 0;
   gzerror(f, &code);
@@ -116,6 +116,46 @@ bool read_whole(const std::string& path, std::string& out, std::string& error) {
   }
   gzclose(f);
   return true;
+}
+
+}  // namespace
+
+bool read_whole(const std::string& path, SourceBytes& out, std::string& error) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  unsigned char head[4] = {0, 0, 0, 0};
+  std::size_t size = 0;
+  bool gzip = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    size = static_cast<std::size_t>(st.st_size);
+    gzip = size >= 18 && ::pread(fd, head, 4, 0) == 4 && head[0] == 0x1F && head[1] == 0x8B;
+  }
+  if (gzip && (head[3] & 4) && read_dictzip(fd, size, out)) {
+    ::close(fd);
+    return true;
+  }
+  if (!gzip && S_ISREG(st.st_mode)) {
+    int err = 0;
+    const bool read = read_plain(fd, size, out, err);
+    ::close(fd);
+    if (!read) error = "cannot read " + path + ": " + std::strerror(err);
+    return read;
+  }
+  // The size a gzip file names in its trailer (modulo 2^32): a guess, to
+  // reserve memory once.
+  std::size_t expected = 0;
+  unsigned char tail[4] = {0, 0, 0, 0};
+  if (gzip && ::pread(fd, tail, 4, static_cast<off_t>(size - 4)) == 4) {
+    expected = tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<std::size_t>(tail[3]) << 24;
+    if (expected >= (std::size_t{1} << 30)) expected = 0;
+  }
+  ::close(fd);
+  return read_gzip(path, expected, out, error);
 }
 
 LineSource::~LineSource() {

@@ -3,14 +3,34 @@
 // stream it is plain gzip), through zlib.
 #pragma once
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace importer {
 
+// The bytes of a file read whole, in memory that only the reading writes: a
+// zero-fill first would touch every page of a large file twice.
+struct SourceBytes {
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char[], Free> data;
+  std::size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+  void clear() {
+    data.reset();
+    size = 0;
+  }
+  // Room for n bytes, the first size of them kept; false when there is no
+  // memory for it.
+  bool reserve(std::size_t n);
+};
+
 // Reads the whole file into out. Returns false with a message in error
 // ("cannot open ...: reason", "... is damaged: reason").
-bool read_whole(const std::string& path, std::string& out, std::string& error);
+bool read_whole(const std::string& path, SourceBytes& out, std::string& error);
 
 // True when the file exists (and can be looked at).
 bool file_exists(const std::string& path);

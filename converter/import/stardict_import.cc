@@ -7,15 +7,12 @@
 // letter. A lower-case type is text ending in NUL, an upper-case one is led by
 // its 4-byte size. Types m (plain text) and h (HTML) are read.
 #include <algorithm>
-#include <array>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "converter/import/formats.h"
 #include "converter/import/meaning_text.h"
+#include "converter/import/ordered_work.h"
 #include "converter/import/source_file.h"
 
 namespace importer {
@@ -30,6 +27,7 @@ std::uint64_t be(std::string_view s, std::size_t at, std::size_t n) {
 
 struct Ifo {
   bool offsets64 = false;
+  std::size_t words = 0;  // wordcount, when it is a number
   std::string types;  // sametypesequence, or empty
 };
 
@@ -54,6 +52,12 @@ bool parse_ifo(std::string_view ifo, Ifo& out, std::string& error) {
         return false;
       }
       out.offsets64 = value == "64";
+    } else if (key == "wordcount") {
+      out.words = 0;
+      for (const char c : value.substr(0, 9)) {
+        if (c < '0' || c > '9') break;
+        out.words = out.words * 10 + static_cast<std::size_t>(c - '0');
+      }
     } else if (key == "sametypesequence") {
       out.types = value;
     }
@@ -110,48 +114,42 @@ struct Made {
   std::uint64_t off = 0, size = 0;
   std::size_t n = 0;  // its number in the .idx
   std::string seen;   // the types met, when none is text
-  Entry e;
-  PreparedEntry p;  // made of e, for a source that is not reversed
+  Entry e;            // reversed: the entry, for the dictionary to take
 };
 
 // The work on an entry that needs no dictionary: its data split into items
-// and, unless reversed, made ready in Shift-JIS.
-void make(Made& m, std::string_view dict, const std::string& types, bool reverse) {
+// and, unless reversed, made ready in Shift-JIS, into ready.
+void make(Made& m, std::string_view dict, const std::string& types, bool reverse, PreparedRecords& ready) {
   if (m.off > dict.size() || m.size > dict.size() - m.off) {
     m.kind = Made::kOutOfRange;
     return;
   }
-  m.e.clear();
-  m.e.line = m.n;
-  m.e.heads.emplace_back(m.word);
+  // Unless reversed, one entry a thread at a time: its memory is reused at
+  // once, where it was allocated.
+  thread_local Entry scratch;
+  Entry& e = reverse ? m.e : scratch;
+  e.clear();
+  e.line = m.n;
+  e.heads.emplace_back(m.word);
   m.seen.clear();
-  if (!data_items(dict.substr(m.off, m.size), types, m.e.items, m.seen)) {
+  if (!data_items(dict.substr(m.off, m.size), types, e.items, m.seen)) {
     m.kind = Made::kUnsupported;
     return;
   }
   m.kind = Made::kTaken;
-  if (!reverse) prepare_entry(m.e, m.p);
+  if (!reverse) prepare_entry(e, ready);
 }
 
-// Entries are made in batches, on a few threads when the .idx is large,
-// and taken into the dictionary in their order; only so many batches are
-// ahead of the taking, so memory stays bounded.
-constexpr std::size_t kBatch = 256;
-constexpr std::size_t kSlots = 12;
+// Entries are made in batches, on a few threads when the .idx is large:
+// batches large enough that a thread is seldom woken, and enough of them
+// for the threads to share.
+constexpr std::size_t kBatchLeast = 256, kBatchMost = 4096;
 constexpr std::size_t kThreadsFrom = 4 * 1024;  // bytes of .idx
 
 struct Batch {
-  enum State { kFree, kQueued, kDone } state = kFree;
   std::vector<Made> made;
   std::size_t count = 0;
-};
-
-struct Pipeline {
-  std::mutex m;
-  std::condition_variable queued, done;
-  std::array<Batch, kSlots> slots;
-  std::size_t produced = 0, claimed = 0;
-  bool stop = false;
+  PreparedRecords ready;  // of its entries taken, in order
 };
 
 }  // namespace
@@ -172,79 +170,36 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
   d.words.reserve(d.words.size() + std::min(idx.size(), kRoom));
   d.heads.reserve(d.heads.size() + most);
   d.refs.reserve(d.refs.size() + most);
+  if (ifo.words > 0) expect_heads(d, std::min(ifo.words, most));
   const std::string idx_name = run.source.name;
   const bool reverse = run.source.reverse;
   auto where = [&](std::size_t n) { return idx_name + ": entry " + std::to_string(n); };
 
-  Pipeline pl;
-  std::vector<std::thread> pool;
-  auto work = [&] {
-    for (;;) {
-      std::size_t b;
-      {
-        std::unique_lock<std::mutex> lock(pl.m);
-        pl.queued.wait(lock, [&] { return pl.stop || pl.claimed < pl.produced; });
-        if (pl.claimed == pl.produced) return;
-        b = pl.claimed++;
-      }
-      Batch& batch = pl.slots[b % kSlots];
-      for (std::size_t k = 0; k < batch.count; ++k) make(batch.made[k], dict, ifo.types, reverse);
-      {
-        const std::lock_guard<std::mutex> lock(pl.m);
-        batch.state = Batch::kDone;
-      }
-      pl.done.notify_one();
+  const std::size_t threads = threads_for(idx.size(), kThreadsFrom, 4);
+  const std::size_t entries = ifo.words > 0 ? std::min(ifo.words, most) : most;
+  const std::size_t batch_size = std::clamp(entries / (4 * std::max<std::size_t>(threads, 1)), kBatchLeast, kBatchMost);
+  std::size_t n = 0;
+  auto fill = [&](Batch& batch) {
+    batch.made.resize(batch_size);
+    batch.count = 0;
+    while (batch.count < batch_size && !idx.empty()) {
+      const std::size_t nul = idx.find('\0');
+      if (nul == std::string_view::npos || idx.size() - nul - 1 < width + 4) break;
+      Made& m = batch.made[batch.count++];
+      m.n = ++n;
+      m.word = idx.substr(0, nul);
+      m.off = be(idx, nul + 1, width);
+      m.size = be(idx, nul + 1 + width, 4);
+      idx.remove_prefix(nul + 1 + width + 4);
     }
+    return batch.count > 0;
   };
-  if (idx.size() >= kThreadsFrom) {
-    const std::size_t threads = std::min<std::size_t>(4, std::thread::hardware_concurrency());
-    try {
-      for (std::size_t k = 0; k < threads; ++k) pool.emplace_back(work);
-    } catch (const std::system_error&) {
-      // Without threads, or fewer: the entries are made here.
-    }
-  }
-
-  std::size_t n = 0, consumed = 0;
-  bool walked = false;
-  for (;;) {
-    // The next batches found in the .idx and queued.
-    while (!walked && pl.produced < consumed + kSlots) {
-      Batch& batch = pl.slots[pl.produced % kSlots];
-      batch.made.resize(kBatch);
-      batch.count = 0;
-      while (batch.count < kBatch && !idx.empty()) {
-        const std::size_t nul = idx.find('\0');
-        if (nul == std::string_view::npos || idx.size() - nul - 1 < width + 4) break;
-        Made& m = batch.made[batch.count++];
-        m.n = ++n;
-        m.word = idx.substr(0, nul);
-        m.off = be(idx, nul + 1, width);
-        m.size = be(idx, nul + 1 + width, 4);
-        idx.remove_prefix(nul + 1 + width + 4);
-      }
-      walked = batch.count < kBatch;
-      if (batch.count == 0) break;
-      if (pool.empty()) {
-        for (std::size_t k = 0; k < batch.count; ++k) make(batch.made[k], dict, ifo.types, reverse);
-        batch.state = Batch::kDone;
-        ++pl.produced;
-        ++pl.claimed;
-      } else {
-        {
-          const std::lock_guard<std::mutex> lock(pl.m);
-          batch.state = Batch::kQueued;
-          ++pl.produced;
-        }
-        pl.queued.notify_one();
-      }
-    }
-    if (consumed == pl.produced) break;
-    Batch& batch = pl.slots[consumed % kSlots];
-    {
-      std::unique_lock<std::mutex> lock(pl.m);
-      pl.done.wait(lock, [&] { return batch.state == Batch::kDone; });
-    }
+  auto make_batch = [&](Batch& batch) {
+    batch.ready.clear();
+    for (std::size_t k = 0; k < batch.count; ++k) make(batch.made[k], dict, ifo.types, reverse, batch.ready);
+  };
+  auto take = [&](Batch& batch) {
+    std::size_t ready = 0;
     for (std::size_t k = 0; k < batch.count; ++k) {
       const Made& m = batch.made[k];
       if (m.kind == Made::kOutOfRange) {
@@ -257,21 +212,12 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
       } else if (reverse) {
         add_entry(run, m.e);
       } else {
-        add_prepared(run, m.p);
+        add_prepared(run, batch.ready, ready++);
       }
     }
-    {
-      const std::lock_guard<std::mutex> lock(pl.m);
-      batch.state = Batch::kFree;
-      ++consumed;
-    }
-  }
-  {
-    const std::lock_guard<std::mutex> lock(pl.m);
-    pl.stop = true;
-  }
-  pl.queued.notify_all();
-  for (std::thread& t : pool) t.join();
+    return true;
+  };
+  run_ordered<Batch>(threads, fill, make_batch, take);
 
   if (!idx.empty()) {
     // An entry cut short by the end of the .idx.
@@ -286,15 +232,16 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
 bool import_stardict(ImportRun& run, const std::string& path, std::string& error) {
   std::string base = path;
   if (base.size() > 4 && base.compare(base.size() - 4, 4, ".ifo") == 0) base.resize(base.size() - 4);
-  std::string ifo, idx, dict;
+  SourceBytes ifo, idx, dict;
   if (!read_whole(base + ".ifo", ifo, error)) return false;
   const std::string idx_path = file_exists(base + ".idx") ? base + ".idx" : base + ".idx.gz";
   std::string dict_path = base + ".dict.dz";
   if (!file_exists(dict_path)) dict_path = base + ".dict";
-  if (!read_whole(idx_path, idx, error) || !read_whole(dict_path, dict, error)) return false;
+  if (!read_whole(idx_path, idx, error)) return false;
+  if (!read_whole(dict_path, dict, error)) return false;
   const std::string saved = run.source.name;
   run.source.name = idx_path;
-  const bool ok = parse_stardict(run, ifo, idx, dict, error);
+  const bool ok = parse_stardict(run, ifo.view(), idx.view(), dict.view(), error);
   run.source.name = saved;
   if (!ok) error = base + ".ifo " + error;
   return ok;

@@ -68,15 +68,15 @@ TEST(Dictzip, ChunksInflatedInParallelGiveTheData) {
   const std::string text = sample_text();
   const std::string dz = dictzip(text, kChunk);
   ASSERT_GT(text.size() / kChunk, 8u);  // several chunks for each thread
-  std::string out;
+  importer::SourceBytes out;
   ASSERT_TRUE(importer::inflate_dictzip(dz, out));
-  EXPECT_EQ(text, out);
+  EXPECT_EQ(text, out.view());
   // zlib reads the same file as one stream: it is a gzip file.
   ScratchDir d;
   d.write("x.dz", dz);
   std::string error;
   ASSERT_TRUE(importer::read_whole(d.file("x.dz"), out, error)) << error;
-  EXPECT_EQ(text, out);
+  EXPECT_EQ(text, out.view());
 }
 
 // Each damaged file is refused by the chunk reader; read_whole then reads
@@ -114,15 +114,17 @@ TEST(Dictzip, ATableThatDoesNotFitIsLeftToTheStream) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string out = "left over";
+    importer::SourceBytes out;
+    ASSERT_TRUE(out.reserve(9));
+    out.size = 9;
     EXPECT_FALSE(importer::inflate_dictzip(c.file, out));
-    EXPECT_EQ("", out);
+    EXPECT_EQ(0u, out.size);
     ScratchDir d;
     d.write("x.dz", c.file);
     std::string error;
     const bool read = importer::read_whole(d.file("x.dz"), out, error);
     EXPECT_EQ(c.data_intact, read) << error;
-    if (read) EXPECT_EQ(text, out);
+    if (read) EXPECT_EQ(text, out.view());
     else EXPECT_THAT(error, HasSubstr("x.dz"));
   }
   // Any bit of the first chunk's end flipped: whatever the chunks give, the
@@ -132,7 +134,8 @@ TEST(Dictzip, ATableThatDoesNotFitIsLeftToTheStream) {
     for (int bit = 0; bit < 8; ++bit) {
       std::string file = good;
       file[at] = static_cast<char>(file[at] ^ (1 << bit));
-      std::string out, stream(text.size() + 1, '\0');
+      importer::SourceBytes out;
+      std::string stream(text.size() + 1, '\0');
       if (!importer::inflate_dictzip(file, out)) continue;
       z_stream z{};
       ASSERT_EQ(Z_OK, inflateInit2(&z, 16 + MAX_WBITS));
@@ -143,12 +146,12 @@ TEST(Dictzip, ATableThatDoesNotFitIsLeftToTheStream) {
       EXPECT_EQ(Z_STREAM_END, inflate(&z, Z_FINISH)) << at << " " << bit;
       stream.resize(stream.size() - z.avail_out);
       inflateEnd(&z);
-      EXPECT_EQ(stream, out) << at << " " << bit;
+      EXPECT_EQ(stream, out.view()) << at << " " << bit;
     }
   }
   // Cut at any length, it is refused without a fault.
   for (std::size_t n = 0; n < good.size(); ++n) {
-    std::string out;
+    importer::SourceBytes out;
     ASSERT_FALSE(importer::inflate_dictzip(std::string_view(good).substr(0, n), out)) << n;
   }
 }

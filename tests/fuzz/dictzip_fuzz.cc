@@ -11,12 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
-  std::string out;
+  importer::SourceBytes out;
   if (!importer::inflate_dictzip(in, out)) {
-    if (!out.empty()) __builtin_trap();
+    if (out.size != 0) __builtin_trap();
     return 0;
   }
-  std::string whole(out.size() + 1, '\0');
+  std::string whole(out.size + 1, '\0');
   z_stream z{};
   if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return 0;
   z.next_in = const_cast<Bytef*>(data);
@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int r = inflate(&z, Z_FINISH);
   const std::size_t n = whole.size() - z.avail_out;
   inflateEnd(&z);
-  if (r != Z_STREAM_END || n != out.size() || whole.compare(0, n, out) != 0) __builtin_trap();
+  if (r != Z_STREAM_END || n != out.size || whole.compare(0, n, out.view()) != 0) __builtin_trap();
   return 0;
 }
