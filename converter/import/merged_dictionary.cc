@@ -155,10 +155,9 @@ void grow_slots(MergedDictionary& d, std::size_t size) {
 }
 
 // Index of the headword, added when new; kNone when the dictionary is full.
-std::uint32_t find_or_add(MergedDictionary& d, std::string_view w, bool& added) {
+std::uint32_t find_or_add(MergedDictionary& d, std::string_view w, std::uint32_t hash, bool& added) {
   if ((d.heads.size() + 1) * 2 > d.slots.size()) grow_slots(d, d.slots.empty() ? 1024 : d.slots.size() * 2);
   const std::size_t mask = d.slots.size() - 1;
-  const std::uint32_t hash = hash_bytes(w);
   std::size_t s = hash & mask;
   while (d.slots[s].head != 0) {
     const std::uint32_t k = d.slots[s].head - 1;
@@ -234,12 +233,12 @@ bool head_form(std::string_view raw, std::string& joined, std::string& out, Note
 }
 
 // Enters one Shift-JIS headword with the block.
-void enter_head(ImportRun& run, std::string_view sj, std::string_view joined, std::uint32_t block,
+void enter_head(ImportRun& run, std::string_view sj, std::uint32_t hash, std::string_view joined, std::uint32_t block,
                 unsigned char parts, bool common, Where where) {
   Report& rep = run.report;
   MergedDictionary& d = run.dict;
   bool added = false;
-  const std::uint32_t k = find_or_add(d, sj, added);
+  const std::uint32_t k = find_or_add(d, sj, hash, added);
   if (k == MergedDictionary::kNone) {
     rep.note(Note::kFull, where, joined);
     return;
@@ -268,7 +267,7 @@ void add_head(ImportRun& run, std::string_view raw, std::uint32_t block, unsigne
     run.report.note(refusal, where, refusal == Note::kEmptyHeadword ? raw : std::string_view(joined));
     return;
   }
-  enter_head(run, sj, joined, block, parts, common, where);
+  enter_head(run, sj, hash_bytes(sj), joined, block, parts, common, where);
 }
 
 bool is_word_byte(unsigned char c) {
@@ -380,11 +379,19 @@ void prepare_entry(const Entry& e, PreparedRecords& b) {
     f.at = b.text.size();
     f.refused = !head_form(raw, joined, b.text, f.refusal);
     f.len = b.text.size() - f.at;
+    f.hash = hash_bytes(std::string_view(b.text).substr(f.at, f.len));
     f.text_at = b.text.size();
     b.text += f.refused && f.refusal == Note::kEmptyHeadword ? std::string_view(raw) : std::string_view(joined);
     f.text_len = b.text.size() - f.text_at;
   }
   r.heads_end = b.heads.size();
+}
+
+void prefetch_prepared(const MergedDictionary& d, const PreparedRecords& b, std::size_t k) {
+  if (k >= b.records.size() || d.slots.empty()) return;
+  const PreparedRecords::Record& r = b.records[k];
+  const std::size_t mask = d.slots.size() - 1;
+  for (std::size_t h = r.heads_at; h < r.heads_end; ++h) __builtin_prefetch(&d.slots[b.heads[h].hash & mask]);
 }
 
 void add_prepared(ImportRun& run, const PreparedRecords& b, std::size_t k) {
@@ -421,7 +428,7 @@ void add_prepared(ImportRun& run, const PreparedRecords& b, std::size_t k) {
     const PreparedRecords::HeadForm& f = b.heads[h];
     const std::string_view shown = text.substr(f.text_at, f.text_len);
     if (f.refused) run.report.note(f.refusal, where, shown);
-    else enter_head(run, text.substr(f.at, f.len), shown, block, r.parts, r.common, where);
+    else enter_head(run, text.substr(f.at, f.len), f.hash, shown, block, r.parts, r.common, where);
   }
 }
 

@@ -114,6 +114,7 @@ struct PreparedRecords {
   };
   struct HeadForm {
     std::size_t at = 0, len = 0;            // in Shift-JIS, in text, when not refused
+    std::uint32_t hash = 0;                 // of the Shift-JIS form, for the table of headwords
     std::size_t text_at = 0, text_len = 0;  // as the messages show it, in text
     bool refused = false;
     Note refusal{};
@@ -146,6 +147,9 @@ struct PreparedRecords {
 void prepare_entry(const Entry& e, PreparedRecords& b);
 // Does the rest of add_entry for record k, in the order of the records.
 void add_prepared(ImportRun& run, const PreparedRecords& b, std::size_t k);
+// Asks for the table slots that record k will look at, some records ahead
+// of taking it, so that taking it does not wait for memory.
+void prefetch_prepared(const MergedDictionary& d, const PreparedRecords& b, std::size_t k);
 
 // The English gloss as a headword a reader would look up: parenthesised
 // remarks and a leading "to ", "a " or "an " removed, blanks as '+'; empty

@@ -107,37 +107,22 @@ bool data_items(std::string_view data, const std::string& types, std::vector<std
   return any;
 }
 
-// One entry of the .idx, and what the reader makes of it.
-struct Made {
-  enum Kind { kTaken, kOutOfRange, kUnsupported } kind = kTaken;
+// One entry of the .idx.
+struct IdxEntry {
   std::string_view word;
   std::uint64_t off = 0, size = 0;
-  std::size_t n = 0;  // its number in the .idx
-  std::string seen;   // the types met, when none is text
-  Entry e;            // reversed: the entry, for the dictionary to take
 };
 
-// The work on an entry that needs no dictionary: its data split into items
-// and, unless reversed, made ready in Shift-JIS, into ready.
-void make(Made& m, std::string_view dict, const std::string& types, bool reverse, PreparedRecords& ready) {
-  if (m.off > dict.size() || m.size > dict.size() - m.off) {
-    m.kind = Made::kOutOfRange;
-    return;
-  }
-  // Unless reversed, one entry a thread at a time: its memory is reused at
-  // once, where it was allocated.
-  thread_local Entry scratch;
-  Entry& e = reverse ? m.e : scratch;
-  e.clear();
-  e.line = m.n;
-  e.heads.emplace_back(m.word);
-  m.seen.clear();
-  if (!data_items(dict.substr(m.off, m.size), types, e.items, m.seen)) {
-    m.kind = Made::kUnsupported;
-    return;
-  }
-  m.kind = Made::kTaken;
-  if (!reverse) prepare_entry(e, ready);
+// Takes the next entry off the front of idx; false when what is left is no
+// whole entry.
+bool next_entry(std::string_view& idx, std::size_t width, IdxEntry& e) {
+  const std::size_t nul = idx.find('\0');
+  if (nul == std::string_view::npos || idx.size() - nul - 1 < width + 4) return false;
+  e.word = idx.substr(0, nul);
+  e.off = be(idx, nul + 1, width);
+  e.size = be(idx, nul + 1 + width, 4);
+  idx.remove_prefix(nul + 1 + width + 4);
+  return true;
 }
 
 // Entries are made in batches, on a few threads when the .idx is large:
@@ -146,11 +131,56 @@ void make(Made& m, std::string_view dict, const std::string& types, bool reverse
 constexpr std::size_t kBatchLeast = 256, kBatchMost = 4096;
 constexpr std::size_t kThreadsFrom = 4 * 1024;  // bytes of .idx
 
+// A batch: its entries as the .idx has them, and what was made of each.
 struct Batch {
-  std::vector<Made> made;
-  std::size_t count = 0;
-  PreparedRecords ready;  // of its entries taken, in order
+  enum Kind : unsigned char { kTaken, kOutOfRange, kUnsupported };
+  struct Odd {  // an entry that is not taken
+    std::size_t n;
+    std::string_view word;
+    std::string seen;  // the types met, when none is text
+  };
+  std::string_view idx;
+  std::size_t first = 0;  // the number of its first entry in the .idx
+  std::vector<Kind> kinds;
+  std::vector<Odd> odd;
+  PreparedRecords ready;         // of its entries taken, in order
+  std::vector<Entry> reversed;   // or, reversed, the entries themselves
 };
+
+// The work on a batch that needs no dictionary: each entry's data split
+// into items and, unless reversed, made ready in Shift-JIS.
+void make_batch(Batch& b, std::size_t width, std::string_view dict, const std::string& types, bool reverse) {
+  b.kinds.clear();
+  b.odd.clear();
+  b.ready.clear();
+  b.reversed.clear();
+  // Unless reversed, one entry a thread at a time: its memory is reused at
+  // once, where it was allocated.
+  thread_local Entry scratch;
+  thread_local std::string seen;
+  std::string_view idx = b.idx;
+  IdxEntry ie;
+  for (std::size_t n = b.first; next_entry(idx, width, ie); ++n) {
+    if (ie.off > dict.size() || ie.size > dict.size() - ie.off) {
+      b.kinds.push_back(Batch::kOutOfRange);
+      b.odd.push_back({n, ie.word, std::string()});
+      continue;
+    }
+    Entry& e = reverse ? b.reversed.emplace_back() : scratch;
+    e.clear();
+    e.line = n;
+    e.heads.emplace_back(ie.word);
+    seen.clear();
+    if (!data_items(dict.substr(ie.off, ie.size), types, e.items, seen)) {
+      if (reverse) b.reversed.pop_back();
+      b.kinds.push_back(Batch::kUnsupported);
+      b.odd.push_back({n, ie.word, seen});
+      continue;
+    }
+    b.kinds.push_back(Batch::kTaken);
+    if (!reverse) prepare_entry(e, b.ready);
+  }
+}
 
 }  // namespace
 
@@ -175,49 +205,46 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
   const bool reverse = run.source.reverse;
   auto where = [&](std::size_t n) { return idx_name + ": entry " + std::to_string(n); };
 
-  const std::size_t threads = threads_for(idx.size(), kThreadsFrom, 4);
+  const std::size_t threads = threads_for(idx.size(), kThreadsFrom, 6);
   const std::size_t entries = ifo.words > 0 ? std::min(ifo.words, most) : most;
   const std::size_t batch_size = std::clamp(entries / (4 * std::max<std::size_t>(threads, 1)), kBatchLeast, kBatchMost);
-  std::size_t n = 0;
+  std::size_t n = 0, filled = 0;
   auto fill = [&](Batch& batch) {
-    batch.made.resize(batch_size);
-    batch.count = 0;
-    while (batch.count < batch_size && !idx.empty()) {
-      const std::size_t nul = idx.find('\0');
-      if (nul == std::string_view::npos || idx.size() - nul - 1 < width + 4) break;
-      Made& m = batch.made[batch.count++];
-      m.n = ++n;
-      m.word = idx.substr(0, nul);
-      m.off = be(idx, nul + 1, width);
-      m.size = be(idx, nul + 1 + width, 4);
-      idx.remove_prefix(nul + 1 + width + 4);
-    }
-    return batch.count > 0;
+    const std::string_view rest = idx;
+    batch.first = n + 1;
+    IdxEntry ie;
+    std::size_t count = 0;
+    // The first batches small, so that the threads start soon.
+    const std::size_t size = std::min(batch_size, kBatchLeast << std::min<std::size_t>(filled++, 8));
+    while (count < size && next_entry(idx, width, ie)) ++count;
+    n += count;
+    batch.idx = rest.substr(0, rest.size() - idx.size());
+    return count > 0;
   };
-  auto make_batch = [&](Batch& batch) {
-    batch.ready.clear();
-    for (std::size_t k = 0; k < batch.count; ++k) make(batch.made[k], dict, ifo.types, reverse, batch.ready);
-  };
+  auto make = [&](Batch& batch) { make_batch(batch, width, dict, ifo.types, reverse); };
   auto take = [&](Batch& batch) {
-    std::size_t ready = 0;
-    for (std::size_t k = 0; k < batch.count; ++k) {
-      const Made& m = batch.made[k];
-      if (m.kind == Made::kOutOfRange) {
-        ++run.report.records;
-        run.report.note(Note::kOutOfRange, where(m.n), m.word);
-      } else if (m.kind == Made::kUnsupported) {
-        ++run.report.records;
-        run.report.note(Note::kUnsupportedType, where(m.n) + " (type " + (m.seen.empty() ? "none" : m.seen) + ")",
-                        m.word);
-      } else if (reverse) {
-        add_entry(run, m.e);
-      } else {
-        add_prepared(run, batch.ready, ready++);
+    std::size_t taken = 0, odd = 0;
+    for (const Batch::Kind kind : batch.kinds) {
+      if (kind == Batch::kTaken) {
+        if (reverse) {
+          add_entry(run, batch.reversed[taken++]);
+        } else {
+          prefetch_prepared(run.dict, batch.ready, taken + 8);
+          add_prepared(run, batch.ready, taken++);
+        }
+        continue;
       }
+      const Batch::Odd& o = batch.odd[odd++];
+      ++run.report.records;
+      if (kind == Batch::kOutOfRange)
+        run.report.note(Note::kOutOfRange, where(o.n), o.word);
+      else
+        run.report.note(Note::kUnsupportedType, where(o.n) + " (type " + (o.seen.empty() ? "none" : o.seen) + ")",
+                        o.word);
     }
     return true;
   };
-  run_ordered<Batch>(threads, fill, make_batch, take);
+  run_ordered<Batch>(threads, fill, make, take);
 
   if (!idx.empty()) {
     // An entry cut short by the end of the .idx.
