@@ -88,6 +88,41 @@ TEST(ImportLimits, LinesAreCutAtAnItemWithinTheAddinsLimits) {
   EXPECT_THAT(r.err, HasSubstr("1 meaning items longer than 239 bytes, shortened"));
 }
 
+// Enough lines for the writing to be shared out in pieces: the counts, the
+// first five examples and their line numbers are those of one pass.
+TEST(ImportLimits, ALargeDictionaryCountsItsCutsInLineOrder) {
+  ScratchDir d;
+  std::string t;
+  std::string want_dic;
+  std::vector<int> cut_lines;
+  for (int k = 0; k < 20000; ++k) {
+    const std::string word = "w" + std::to_string(k);
+    const int items = k % 2999 == 7 ? 43 : 1;
+    std::string line = word;
+    for (int i = 0; i < items; ++i) {
+      t += word + "\tm" + std::to_string(i) + "\n";
+      if (i < 40) line += (i ? ",m" : " m") + std::to_string(i);
+    }
+    t += word + "\tm0\n";  // a duplicate of its first item
+    want_dic += line + "\r\n";
+    if (items > 40) cut_lines.push_back(k + 1);
+  }
+  d.write("w.tsv", t);
+  const Imported r = run_import(d, {"w.tsv"});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(want_dic, r.dic);
+  EXPECT_THAT(r.err, HasSubstr(std::to_string(3 * cut_lines.size()) + " meaning items left out"));
+  EXPECT_THAT(r.err, HasSubstr("20000 meaning items dropped as already on their line"));
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < 5; ++k) {
+    const std::string example = "out.dic:" + std::to_string(cut_lines[k]) + ": w" + std::to_string(cut_lines[k] - 1) + "\n";
+    const std::size_t next = r.err.find(example, at);
+    ASSERT_NE(std::string::npos, next) << example << r.err;
+    at = next;
+  }
+  EXPECT_EQ(std::string::npos, r.err.find("out.dic:" + std::to_string(cut_lines[5]) + ":"));
+}
+
 // Every prefix of each fixture, through the parsers in memory.
 TEST(ImportHostile, InputsCutAtEveryLengthGiveNoCrash) {
   importer::ImportRun run;
