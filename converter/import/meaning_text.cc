@@ -94,9 +94,15 @@ void split_meaning(std::string_view text, MeaningForm form, std::vector<std::str
   const bool markup = form != MeaningForm::kPlain;
   std::size_t i = 0;
   // Bytes that need a look: the item ends, escapes, markup.
-  const char* stops = form == MeaningForm::kPlain ? "\n,;" : form == MeaningForm::kHtml ? "\n,;<&" : "\n,;<&\\";
-  std::array<bool, 256> stop{};
-  for (const char* p = stops; *p; ++p) stop[static_cast<unsigned char>(*p)] = true;
+  using Stops = std::array<bool, 256>;
+  static constexpr auto stops_of = [](std::string_view chars) {
+    Stops t{};
+    for (const char c : chars) t[static_cast<unsigned char>(c)] = true;
+    return t;
+  };
+  static constexpr Stops kPlainStops = stops_of("\n,;"), kHtmlStops = stops_of("\n,;<&"),
+                         kTsvStops = stops_of("\n,;<&\\");
+  const Stops& stop = form == MeaningForm::kPlain ? kPlainStops : form == MeaningForm::kHtml ? kHtmlStops : kTsvStops;
   while (i < text.size()) {
     std::size_t j = i;
     while (j < text.size() && !stop[static_cast<unsigned char>(text[j])]) ++j;

@@ -205,7 +205,7 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
   const bool reverse = run.source.reverse;
   auto where = [&](std::size_t n) { return idx_name + ": entry " + std::to_string(n); };
 
-  const std::size_t threads = threads_for(idx.size(), kThreadsFrom, 6);
+  const std::size_t threads = threads_for(idx.size(), kThreadsFrom, 8);
   const std::size_t entries = ifo.words > 0 ? std::min(ifo.words, most) : most;
   const std::size_t batch_size = std::clamp(entries / (4 * std::max<std::size_t>(threads, 1)), kBatchLeast, kBatchMost);
   std::size_t n = 0, filled = 0;
