@@ -4,6 +4,7 @@
 // order. Only so many pieces are between filling and taking, so memory
 // stays bounded, and a piece's slot is reused, so its buffers are too.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstddef>
