@@ -124,7 +124,8 @@ void run_addin(Run& r) {
   try {
     run_steps(r);
   } catch (const RunEnd&) {
-    myfclose(r);
+    close_files(r);
+    throw;
   }
 }
 

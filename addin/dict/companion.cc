@@ -167,6 +167,7 @@ void rebuild_companion(Dictionary& dic) {
   const uint32_t m = dic.ModSize;
   uint64_t dic_size = 0;
   if (!wants_companion(m) || !files::size_of(dic.fp_d.fd(), dic_size) || offset_too_big(dic_size)) return;
+  remove_stale_temps(dic.f_inx.data(), companion_path(dic.f_inx.data()).c_str());
   {
     // A directory that takes no file would make every run try again.
     std::string probe;
@@ -231,14 +232,19 @@ void rebuild_companion(Dictionary& dic) {
 
 void open_companion(Dictionary& dic) {
   dic.companion.close();
+  files::Status idx, d;
+  if (wants_companion(dic.ModSize) && index_status(dic, idx, d)) open_companion(dic, idx, d);
+}
+
+void open_companion(Dictionary& dic, const files::Status& idx, const files::Status& d) {
+  dic.companion.close();
   if (!wants_companion(dic.ModSize)) return;
-  files::File f = files::open_existing(companion_path(dic.f_inx.data()).c_str(), files::Access::kRead);
+  files::Status own;
+  files::File f = files::open_existing(companion_path(dic.f_inx.data()).c_str(), files::Access::kRead, &own);
   if (!f.is_open()) return;
   Header h;
   size_t got = 0;
-  files::Status idx, d, own;
   if (!files::read_at(f.fd(), h.data(), h.size(), 0, got) || got != h.size()) return;
-  if (!index_status(dic, idx, d) || !files::status(f.fd(), own)) return;
   const uint32_t entries = get_be32(h.data() + 20);
   const bool usable = std::memcmp(h.data(), kCompanionMagic, sizeof kCompanionMagic) == 0 &&
                       get_be32(h.data() + 8) == kLayout && get_be32(h.data() + 12) == dic.ModSize &&
@@ -252,12 +258,12 @@ void open_companion(Dictionary& dic) {
   dic.companion_dic = d;
 }
 
-bool companion_current(Dictionary& dic) {
+bool companion_current(Dictionary& dic, const files::Status& d) {
   if (!dic.companion.is_open()) return false;
-  files::Status idx, d;
+  files::Status idx;
   std::array<unsigned char, kIdentity> was{};
   put_identity(was.data(), dic.companion_index);
-  bool same = index_status(dic, idx, d) && same_identity(was.data(), idx);
+  bool same = files::status(dic.fp_x.fd(), idx) && same_identity(was.data(), idx);
   put_identity(was.data(), dic.companion_dic);
   same = same && same_identity(was.data(), d);
   if (!same) dic.companion.close();

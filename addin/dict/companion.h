@@ -92,11 +92,13 @@ void rebuild_companion(Dictionary& dic);
 // Opens the companion of dic's index when it describes the index and the
 // dictionary as they are; dic.companion stays closed otherwise.
 void open_companion(Dictionary& dic);
+// The same when the index and the dictionary are known to be idx and d.
+void open_companion(Dictionary& dic, const platform::files::Status& idx, const platform::files::Status& d);
 
 // True while the open companion still describes the index and the
-// dictionary as they are now (another program may change them while the
-// run has them open); closes it otherwise.
-bool companion_current(Dictionary& dic);
+// dictionary, the dictionary being d now (another program may change them
+// while the run has them open); closes it otherwise.
+bool companion_current(Dictionary& dic, const platform::files::Status& d);
 
 // The probe of hash sum `sum` (slot hs) from the open companion; false
 // when it cannot be read or does not make sense, and the entries into

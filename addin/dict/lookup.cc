@@ -134,10 +134,12 @@ bool lookup_candidate(const Capture& cap, Dictionary& dic) {
   const uint16_t sum = hash_sum(dic.str_conv, size);
   const uint32_t hs = hash_of_sum(sum, M);
 
-  uint64_t dic_size = 0;
-  if (!platform::files::size_of(dic.fp_d.fd(), dic_size)) dic_size = 0;
+  platform::files::Status d;
+  const bool known = platform::files::status(dic.fp_d.fd(), d);
+  const uint64_t dic_size = known ? d.size : 0;
   ProbePlan plan;
-  if (companion_current(dic) && read_plan(dic, sum, hs, plan)) return probe_by_plan(cap, dic, hs, plan, dic_size);
+  if (known && companion_current(dic, d) && read_plan(dic, sum, hs, plan))
+    return probe_by_plan(cap, dic, hs, plan, dic_size);
   follow_index(dic.scanned, dic.fp_x.fd(), dic.Dic, M);
   SlotReader slots(dic.fp_x.fd(), M, dic.scanned.block);
 

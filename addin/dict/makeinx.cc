@@ -243,6 +243,9 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
 
 void build_index(Dictionary& dic) {
   dic.fp_x.close();
+  // A build is when temporary files of a killed one are looked for: it
+  // holds the lock, and a killed build leaves its reason to build behind.
+  remove_stale_temps(dic.f_inx.data(), companion_path(dic.f_inx.data()).c_str());
   IndexTarget target(dic.f_inx.data());
   if (!target.create()) end_run_for_file(msg::kIndexCantCreate, dic.f_inx.data(), std::strerror(errno));
   try {

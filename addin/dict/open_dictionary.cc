@@ -50,26 +50,25 @@ int part_mode(const Settings& cfg, const Capture& cap, const Dictionary& dic) {
 
 enum class State { kCurrent, kRebuild };
 
-bool key_of(const platform::files::File& f, std::array<char, 12>& key) {
+bool key_of(const platform::files::Status& st, std::array<char, 12>& key) {
   platform::dos::FileTime ft;
-  if (!platform::dos::getftime(f.fd(), ft)) return false;
+  if (!platform::dos::getftime_of(st.mtime_s, ft)) return false;
   key = time_stamp_key(ft);
   return true;
 }
 
-// The index dic.fp_x exists: foreign ends the run; otherwise current or not.
-State check_index(Dictionary& dic) {
+// The index dic.fp_x exists: foreign ends the run; otherwise current or
+// not. d and x are what the open dictionary and index are now.
+State check_index(Dictionary& dic, const platform::files::Status& d, const platform::files::Status& x) {
   IndexHeader head;
   if (!read_index_header(dic.fp_x.fd(), head) || !head.magic) end_run_with_message(msg::kNotIndex);
   std::array<char, 12> dic_key{}, inx_key{};
-  if (!key_of(dic.fp_d, dic_key) || !key_of(dic.fp_x, inx_key)) return State::kRebuild;
+  if (!key_of(d, dic_key) || !key_of(x, inx_key)) return State::kRebuild;
   if (std::strcmp(dic_key.data(), inx_key.data()) > 0) return State::kRebuild;
   if (!head.has_count) return State::kRebuild;
   dic.WordSize = head.count;
   CalcMsize(dic, dic.WordSize);
-  uint64_t size = 0;
-  if (!platform::files::size_of(dic.fp_x.fd(), size)) return State::kRebuild;
-  if (size != index_file_size(dic.ModSize)) return State::kRebuild;
+  if (x.size != index_file_size(dic.ModSize)) return State::kRebuild;
   return State::kCurrent;
 }
 
@@ -93,10 +92,11 @@ void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
 
   // Read-only: a lookup needs no more, and a dictionary installed for all
   // users can be used. A registration opens it for writing itself.
-  dic.fp_d = platform::files::open_existing(dic.f_dic.data(), platform::files::Access::kRead);
+  platform::files::Status d, x;
+  dic.fp_d = platform::files::open_existing(dic.f_dic.data(), platform::files::Access::kRead, &d);
   if (!dic.fp_d.is_open()) end_with_file(dic.Dic, msg::kDicCantOpen, dic.f_dic.data(), std::strerror(errno));
   // A FIFO or a device would hang the build or never end it.
-  if (const char* why = not_regular(dic.fp_d.fd())) end_with_file(dic.Dic, msg::kDicCantOpen, dic.f_dic.data(), why);
+  if (const char* why = not_regular(d)) end_with_file(dic.Dic, msg::kDicCantOpen, dic.f_dic.data(), why);
   if (!index_path(dic.f_dic.data(), ".idx", dic.f_inx)) {
     dic.f_inx[0] = '\0';
     end_with_number(dic.Dic, msg::kNameTooLong);
@@ -105,22 +105,30 @@ void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
   // run's build may just have put in place.
   const DictionaryLock lock(dic.fp_d.fd());
   // What the index answers for; a registration looks at what came after.
-  if (!platform::files::size_of(dic.fp_d.fd(), dic.checked_size)) dic.checked_size = 0;
-  remove_stale_temps(dic.f_inx.data(), companion_path(dic.f_inx.data()).c_str());
-  dic.fp_x = platform::files::open_existing(dic.f_inx.data(), platform::files::Access::kUpdate);
+  // Under the lock only another program changes the dictionary, so this
+  // look serves the checks below as well.
+  const bool known = platform::files::status(dic.fp_d.fd(), d);
+  dic.checked_size = known ? d.size : 0;
+  dic.fp_x = platform::files::open_existing(dic.f_inx.data(), platform::files::Access::kUpdate, &x);
   const int index_errno = errno;
 
   if (dic.fp_x.is_open()) {
-    if (const char* why = not_regular(dic.fp_x.fd())) end_run_for_file(msg::kIndexCantOpen, dic.f_inx.data(), why);
+    if (const char* why = not_regular(x)) end_run_for_file(msg::kIndexCantOpen, dic.f_inx.data(), why);
   }
+  bool built = true;
   if (!dic.fp_x.is_open()) {
     if (index_errno != ENOENT) end_run_for_file(msg::kIndexCantOpen, dic.f_inx.data(), std::strerror(index_errno));
     build_index(dic);  // just built: not checked for age
-  } else if (check_index(dic) == State::kRebuild) {
+  } else if (!known || check_index(dic, d, x) == State::kRebuild) {
     build_index(dic);
+  } else {
+    built = false;
   }
-  open_companion(dic);
-  if (!dic.companion.is_open() && wants_companion(dic.ModSize)) {
+  // A build may have waited without the lock, and made a new index.
+  if (built && !(platform::files::status(dic.fp_d.fd(), d) && platform::files::status(dic.fp_x.fd(), x))) return;
+  if (!wants_companion(dic.ModSize)) return;
+  open_companion(dic, x, d);
+  if (!dic.companion.is_open()) {
     rebuild_companion(dic);
     open_companion(dic);
   }

@@ -1,9 +1,5 @@
 #include "addin/state/file_reason.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -39,13 +35,20 @@ std::string with_reason(const char* text, const char* name, const char* reason) 
 }
 
 const char* not_regular(int fd) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return std::strerror(errno);
-  if (S_ISREG(st.st_mode)) return nullptr;
-  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-  if (S_ISFIFO(st.st_mode)) return "a FIFO, not a regular file";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, not a regular file";
-  if (S_ISSOCK(st.st_mode)) return "a socket, not a regular file";
+  platform::files::Status st;
+  if (!platform::files::status(fd, st)) return std::strerror(errno);
+  return not_regular(st);
+}
+
+const char* not_regular(const platform::files::Status& st) {
+  switch (st.kind) {
+    case platform::files::Kind::kRegular: return nullptr;
+    case platform::files::Kind::kDirectory: return std::strerror(EISDIR);
+    case platform::files::Kind::kFifo: return "a FIFO, not a regular file";
+    case platform::files::Kind::kDevice: return "a device, not a regular file";
+    case platform::files::Kind::kSocket: return "a socket, not a regular file";
+    case platform::files::Kind::kOther: break;
+  }
   return "not a regular file";
 }
 
@@ -54,21 +57,19 @@ void end_run_for_file(const char* text, const char* name, const char* reason) {
 }
 
 std::FILE* open_regular_stream(const char* name, const char*& reason) {
-  const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  platform::files::Status st;
+  platform::files::File f = platform::files::open_existing(name, platform::files::Access::kRead, &st);
+  if (!f.is_open()) {
     reason = std::strerror(errno);
     return nullptr;
   }
-  if ((reason = not_regular(fd)) != nullptr) {
-    ::close(fd);
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* fp = ::fdopen(fd, "rb");
+  if ((reason = not_regular(st)) != nullptr) return nullptr;
+  std::FILE* fp = ::fdopen(f.fd(), "rb");
   if (!fp) {
     reason = std::strerror(errno);
-    ::close(fd);
+    return nullptr;
   }
+  f.release();
   return fp;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/files/files.h"
+
 namespace addin {
 
 // Bytes of the editor's message line that a message may take.
@@ -21,6 +23,8 @@ std::string with_reason(const char* text, const char* name, const char* reason);
 // Why the open file fd cannot be used ("Is a directory", "a FIFO, not a
 // regular file", ...); nullptr for a regular file.
 const char* not_regular(int fd);
+// The same for a file whose status is known.
+const char* not_regular(const platform::files::Status& st);
 
 // Ends the run with with_reason(text, name, reason).
 [[noreturn]] void end_run_for_file(const char* text, const char* name, const char* reason);

@@ -15,7 +15,9 @@ runs=${2:-40}
 sizes=${3:-30000 480000}
 mirka=$(cd "$build/bin" && pwd)/mirka
 work=${TMPDIR:-/tmp}/mirka-floor-bench
-shm=/dev/shm/mirka-floor-bench
+# One tmpfs directory per work directory, so that two runs of this script
+# with different TMPDIRs keep apart.
+shm=/dev/shm/mirka-floor-bench-$(printf '%s' "$work" | cksum | cut -d' ' -f1)
 export LC_ALL=C
 for tool in hyperfine perl cc g++ iconv; do
   command -v "$tool" >/dev/null 2>&1 || { echo "missing $tool (bash scripts/deps.sh bench)"; exit 1; }
@@ -36,7 +38,10 @@ session() {  # dir word-bytes
   printf 'I %s here\r\n' "$2" > "$1/text.orig"
   printf '1 3\n' > "$1/cursor.orig"
   : > "$1/input"
-  printf '#!/bin/sh\ncp %s/text.orig %s/text\ncp %s/cursor.orig %s/cursor\n' "$1" "$1" "$1" "$1" > "$1/prepare"
+  # Fresh files, as an editor writes a session for each run: copying over
+  # the last run's would leave the disk writing it out as the run starts.
+  printf '#!/bin/sh\nrm -f %s/text %s/cursor\ncp %s/text.orig %s/text\ncp %s/cursor.orig %s/cursor\n' \
+    "$1" "$1" "$1" "$1" "$1" "$1" > "$1/prepare"
   chmod +x "$1/prepare"
   "$1/prepare"
 }
@@ -50,14 +55,14 @@ for n in $sizes; do
   fi
   cp "$d/bench.dic" "$d/one/bench.dic"; cp "$d/jbench.dic" "$d/one/jbench.dic"
   for k in 1 2 3 4; do cp "$d/bench.dic" "$d/chain/c$k.dic"; done
-  printf 'fourthword n \x91\xe6\x8e\x6c\r\n' >> "$d/chain/c4.dic"
+  printf 'fourthword n \221\346\216\154\r\n' >> "$d/chain/c4.dic"  # octal: sh's printf has no \x
   printf 'Dic_Pass=\r\nDic_1=bench\r\nDic_5=jbench\r\nSyn=bench\r\nPart=1\r\nMode=1\r\nMulti=0\r\nComment=1\r\nSelect=0\r\nTdel=1\r\n' > "$d/one/MIRKA.CFG"
   printf 'Dic_Pass=\r\nDic_1=c1\r\nDic_2=c2\r\nDic_3=c3\r\nDic_4=c4\r\nSyn=bench\r\nPart=1111\r\nMode=1\r\nMulti=0\r\nComment=1\r\nSelect=0\r\nTdel=1\r\n' > "$d/chain/MIRKA.CFG"
   rules "$d/one/bench.syn"; rules "$d/chain/bench.syn"
   rm -f "$d"/one/*.idx "$d"/one/*.ixc "$d"/chain/*.idx "$d"/chain/*.ixc
   first=$(head -n 1 "$d/bench.dic" | cut -d' ' -f1)
   last=$(tail -n 1 "$d/bench.dic" | cut -d' ' -f1)
-  japanese=$(printf '\x8e\xab\x8f\x91')
+  japanese=$(printf '\216\253\217\221')
 
   for fs in tmpfs disk; do
     if [ $fs = tmpfs ]; then s=$shm/r$n; else s=$d/sessions; fi

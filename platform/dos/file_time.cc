@@ -12,7 +12,11 @@ bool getftime(std::FILE* fp, FileTime& ft) { return fp && getftime(fileno(fp), f
 bool getftime(int fd, FileTime& ft) {
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0) return false;
-  const time_t t = st.st_mtime;
+  return getftime_of(st.st_mtime, ft);
+}
+
+bool getftime_of(int64_t mtime_s, FileTime& ft) {
+  const time_t t = static_cast<time_t>(mtime_s);
   struct tm tm;
   if (!localtime_r(&t, &tm)) return false;
   int year = tm.tm_year + 1900;

@@ -18,5 +18,7 @@ struct FileTime {
 bool getftime(std::FILE* fp, FileTime& ft);
 // The same for an open descriptor.
 bool getftime(int fd, FileTime& ft);
+// The same for a modification time already known (seconds since the epoch).
+bool getftime_of(int64_t mtime_s, FileTime& ft);
 
 }  // namespace platform::dos

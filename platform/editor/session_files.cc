@@ -138,13 +138,14 @@ bool replace_file(const std::string& dir, const std::string& name, std::string_v
   }
   // Keep the permissions of the file it replaces.
   struct stat st;
-  if (::stat(final_path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  else ::fchmod(fd, 0644);
+  const bool exists = ::stat(final_path.c_str(), &st) == 0;
+  ::fchmod(fd, exists ? st.st_mode & 07777 : 0644);
   int err = platform::files::write_whole(fd, bytes.data(), bytes.size());
   // No fsync: the session is the editor's channel, not the user's store.
-  // The rename already keeps a crash of this run from leaving a torn file.
+  // Putting it in place whole keeps a crash of this run from leaving a
+  // torn file.
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(tmp.c_str(), final_path.c_str()) != 0) err = errno;
+  if (err == 0) err = platform::files::replace_with(tmp.c_str(), final_path.c_str(), exists && S_ISREG(st.st_mode));
   if (err != 0) {
     ::unlink(tmp.c_str());
     problem = "cannot write " + final_path + ": " + std::strerror(err);

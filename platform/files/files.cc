@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,16 +43,18 @@ void File::close() {
   fd_ = -1;
 }
 
-File open_existing(const char* name, Access access) {
+File open_existing(const char* name, Access access, Status* st) {
   const int flags = (access == Access::kRead ? O_RDONLY : O_RDWR) | O_NONBLOCK | O_CLOEXEC;
   int fd;
   do {
     fd = ::open(name, flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return File();
-  const int fl = fcntl(fd, F_GETFL);
-  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  return File(fd);
+  // No other status flag was set: clearing them all clears O_NONBLOCK.
+  fcntl(fd, F_SETFL, 0);
+  File f(fd);
+  if (st && !status(fd, *st)) return File();
+  return f;
 }
 
 File create_beside(const std::string& name, std::string& temp) {
@@ -71,6 +74,15 @@ bool is_temp_of(const char* file, const char* base) {
   for (size_t k = b + i; k < b + i + kTempRandom; ++k)
     if (!std::isalnum(static_cast<unsigned char>(file[k]))) return false;
   return true;
+}
+
+int replace_with(const char* temp, const char* name, bool over_regular) {
+  if (over_regular && ::renameat2(AT_FDCWD, temp, AT_FDCWD, name, RENAME_EXCHANGE) == 0) {
+    ::unlink(temp);  // the old file now; a run that stops here leaves it
+    return 0;
+  }
+  // Nothing to swap with, or a file system that cannot swap.
+  return ::rename(temp, name) == 0 ? 0 : errno;
 }
 
 bool read_at(int fd, void* data, size_t size, uint64_t offset, size_t& got) {

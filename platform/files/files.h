@@ -55,8 +55,9 @@ class File {
 enum class Access { kRead, kUpdate };
 
 // Opens an existing file without following a FIFO's wait for a writer
-// (O_NONBLOCK, cleared once open). Not open when it fails.
-File open_existing(const char* name, Access access);
+// (O_NONBLOCK, cleared once open); st, when given, gets what fstat tells
+// of it. Not open when it fails.
+File open_existing(const char* name, Access access, Status* st = nullptr);
 
 // Creates name + ".tmp-" + six random characters beside name for writing,
 // with the mode a new file would get (0666 less the umask); temp gets its
@@ -67,6 +68,14 @@ constexpr size_t kTempRandom = 6;
 // Whether file (a name without directory) is a temporary file that
 // create_beside made for base.
 bool is_temp_of(const char* file, const char* base);
+
+// Puts the file temp in place of name, in one step, as rename does; 0, or
+// the errno of the failure. For a channel that is read back at once, not
+// a store: over a regular file (the caller has looked) it swaps the two
+// and removes the old one, since a rename over a file makes ext4 write
+// the new one out then and there (its guard for programs that never
+// sync), a disk write that costs more than the whole run.
+int replace_with(const char* temp, const char* name, bool over_regular);
 
 // Reads up to size bytes at offset; got is what was read (less only at the
 // end of the file). False on a read error.
