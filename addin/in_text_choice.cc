@@ -222,6 +222,7 @@ void take_word(const Settings& cfg, Capture& cap, const Output& out) {
   Adi_SysCmd(host::kSysEditsFollow);
   Adi_Cmd(host::kCmdBlockCopy, 1);
   final_write(cfg, cap, out, -1);
+  end_run();
 }
 
 // Esc: nothing written; with Tdel '1' the list goes again.

@@ -86,13 +86,15 @@ bool search_word(Run& r) {
 
 namespace {
 
-// Returns when there is something to write; a word found nowhere goes to
-// the registration question, which ends the run.
-void search_chain(Run& r) {
-  if (!search_word(r)) ask_registration(r.cap, r.dic);
+// True when there is something to write; a word found nowhere goes to the
+// registration question, the last step of its run.
+bool search_chain(Run& r) {
+  if (search_word(r)) return true;
+  ask_registration(r.cap, r.dic);
+  return false;
 }
 
-[[noreturn]] void write_output(const Settings& cfg, Capture& cap, Output& out) {
+void write_output(const Settings& cfg, Capture& cap, Output& out) {
   cap.size = static_cast<int>(std::strlen(cap.oldstr.data()));
   switch (cfg.str_sel[0]) {
     case '1': choose_in_text(cfg, cap, out);
@@ -110,8 +112,7 @@ void run_steps(Run& r) {
   derive_settings(r.cfg);
   capture_word(r.cap);
   if (r.cap.CharAtr != 2) read_rules(r.cfg, r.rules);
-  search_chain(r);
-  write_output(r.cfg, r.cap, r.out);
+  if (search_chain(r)) write_output(r.cfg, r.cap, r.out);
 }
 
 }  // namespace
@@ -121,12 +122,13 @@ void run_addin(Run& r) {
     platform::dos::console_write(kNoEditor, sizeof kNoEditor - 1);
     return;
   }
+  // A run that ends where the end is met throws; one that goes through all
+  // its steps returns, without the cost of a throw.
   try {
     run_steps(r);
   } catch (const RunEnd&) {
-    close_files(r);
-    throw;
   }
+  close_files(r);
 }
 
 }  // namespace addin

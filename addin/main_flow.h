@@ -4,9 +4,8 @@
 
 namespace addin {
 
-// Runs the whole flow on r (fresh). Every way out closes the files still
-// open and throws RunEnd, except the run outside the editor, which prints
-// its message and returns.
+// Runs the whole flow on r (fresh) and closes the files still open, however
+// the run ends; the run outside the editor prints its message.
 void run_addin(Run& r);
 
 // The steps a lookup without an editor shares with a run.

@@ -8,7 +8,6 @@
 #include "addin/lookup_command.h"
 #include "addin/main_flow.h"
 #include "addin/settings_file.h"
-#include "addin/state/run_end.h"
 #include "platform/editor/lookup_host.h"
 #include "platform/editor/session.h"
 
@@ -56,10 +55,7 @@ void print_help() {
 int run_in_editor() {
   const platform::editor::Start start = platform::editor::start_session();
   static addin::Run run;  // large; kept off the stack
-  try {
-    addin::run_addin(run);
-  } catch (const addin::RunEnd&) {
-  }
+  addin::run_addin(run);
   if (start != platform::editor::Start::kReady) {
     std::fputs(kShortUsage, stdout);
     return 0;

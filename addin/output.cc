@@ -5,7 +5,6 @@
 #include <array>
 
 #include "addin/in_text_choice.h"
-#include "addin/state/run_end.h"
 #include "platform/protocol/host_protocol.h"
 
 namespace addin {
@@ -61,7 +60,6 @@ void final_write(const Settings& cfg, Capture& cap, const Output& out, int chose
   host::Adi_SysCmd(host::kSysRefresh);
   host::Adi_SysCmd(host::kSysEditsDone);
   host::Adi_SetCursor(line, column);
-  end_run();
 }
 
 }  // namespace addin

@@ -9,10 +9,10 @@
 namespace addin {
 
 // Writes the translation right after the captured word, decorated by Mode,
-// puts the cursor back after the word and ends the run. chosen: the index
-// in out.str_tword of the word picked by menu or message line; unused for
-// other Select values.
-[[noreturn]] void final_write(const Settings& cfg, Capture& cap, const Output& out, int chosen);
+// and puts the cursor back after the word: the last step of a run. chosen:
+// the index in out.str_tword of the word picked by menu or message line;
+// unused for other Select values.
+void final_write(const Settings& cfg, Capture& cap, const Output& out, int chosen);
 
 // The 1-based column right after the captured word: csrX - pw + size + 1.
 uint16_t insertion_column(const Capture& cap);

@@ -20,7 +20,6 @@ void ask_registration(const Capture& cap, Dictionary& dic) {
     const char* word = cap.oldCharAtr == 2 ? cap.str.data() : cap.oldstr.data();
     dict::regist(dic, word, cap.CharAtr);
   }
-  end_run();
 }
 
 }  // namespace addin

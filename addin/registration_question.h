@@ -6,7 +6,7 @@
 namespace addin {
 
 // Asks " Register ? " and registers the captured word into the dictionary
-// searched last; ends the run.
-[[noreturn]] void ask_registration(const Capture& cap, Dictionary& dic);
+// searched last: the last step of a run.
+void ask_registration(const Capture& cap, Dictionary& dic);
 
 }  // namespace addin

@@ -98,6 +98,7 @@ void choose_on_message_line(const Settings& cfg, Capture& cap, Output& out) {
     switch (platform::dos::getch()) {
       case kKeyEnter:
         final_write(cfg, cap, out, i);
+        end_run();
       case kKeyEsc:
         end_run();
       case kKeyBackspace:

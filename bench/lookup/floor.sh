@@ -38,10 +38,11 @@ session() {  # dir word-bytes
   printf 'I %s here\r\n' "$2" > "$1/text.orig"
   printf '1 3\n' > "$1/cursor.orig"
   : > "$1/input"
-  # Fresh files, as an editor writes a session for each run: copying over
-  # the last run's would leave the disk writing it out as the run starts.
-  printf '#!/bin/sh\nrm -f %s/text %s/cursor\ncp %s/text.orig %s/text\ncp %s/cursor.orig %s/cursor\n' \
-    "$1" "$1" "$1" "$1" "$1" "$1" > "$1/prepare"
+  # Fresh files and no log, as an editor makes a session for each run:
+  # copying over the last run's files would leave the disk writing them
+  # out as the run starts.
+  printf '#!/bin/sh\nrm -f %s/text %s/cursor %s/log\ncp %s/text.orig %s/text\ncp %s/cursor.orig %s/cursor\n' \
+    "$1" "$1" "$1" "$1" "$1" "$1" "$1" > "$1/prepare"
   chmod +x "$1/prepare"
   "$1/prepare"
 }

@@ -51,7 +51,7 @@ std::unique_ptr<addin::Run> run_with_word() {
 
 std::vector<std::string> write_with(addin::Run& r, int chosen) {
   testing_support::FakeHost host;
-  EXPECT_THROW(addin::final_write(r.cfg, r.cap, r.out, chosen), addin::RunEnd);
+  addin::final_write(r.cfg, r.cap, r.out, chosen);
   return trace(host);
 }
 
