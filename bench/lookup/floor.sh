@@ -7,12 +7,15 @@
 # holds; on 30,000 and 480,000 records, with the editor session on tmpfs
 # (/dev/shm) and on the disk. Also counts the index bytes each lookup reads
 # (a preloaded counter) and times an index build.
-# Run by hand: bench/lookup/floor.sh [BUILD_DIR] [RUNS] [SIZES]
+# Run by hand: bench/lookup/floor.sh [BUILD_DIR] [RUNS] [SIZES] [ROUNDS]
+# (defaults: build, 40, "30000 480000", 3); a subset, for example
+# bench/lookup/floor.sh build 30 480000 1.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
 runs=${2:-40}
 sizes=${3:-30000 480000}
+rounds=${4:-3}
 mirka=$(cd "$build/bin" && pwd)/mirka
 work=${TMPDIR:-/tmp}/mirka-floor-bench
 # One tmpfs directory per work directory, so that two runs of this script
@@ -24,12 +27,14 @@ for tool in hyperfine perl cc g++ iconv; do
 done
 mkdir -p "$work" "$shm"
 : > "$work/bytes.txt"
+rm -f "$work"/r*-*.json "$work"/r*-*.out
 
 printf 'int main(void) { return 0; }\n' > "$work/floor.c"
 cc -O2 -o "$work/floor_c" "$work/floor.c"
 printf '#include <string>\n#include <vector>\nint main(int, char** argv) { std::vector<std::string> v{argv[0]}; return v[0].empty(); }\n' > "$work/floor.cc"
 g++ -O2 -o "$work/floor_cpp" "$work/floor.cc"
 cc -O2 -shared -fPIC -o "$work/count_reads.so" "$here/count_reads.c" -ldl
+cc -O2 -o "$work/fresh_session" "$here/fresh_session.c"
 
 rules() { printf 's\tv\ties\ty\t(3sg)\tv\r\ns\tv\tes\t_\t(3sg)\tv\r\ns\tv\ting\t_\t(ing)\tv\r\n' > "$1"; }
 
@@ -38,11 +43,10 @@ session() {  # dir word-bytes
   printf 'I %s here\r\n' "$2" > "$1/text.orig"
   printf '1 3\n' > "$1/cursor.orig"
   : > "$1/input"
-  # Fresh files and no log, as an editor makes a session for each run:
-  # copying over the last run's files would leave the disk writing them
-  # out as the run starts.
-  printf '#!/bin/sh\nrm -f %s/text %s/cursor %s/log\ncp %s/text.orig %s/text\ncp %s/cursor.orig %s/cursor\n' \
-    "$1" "$1" "$1" "$1" "$1" "$1" "$1" > "$1/prepare"
+  # The timed runs start from fresh files and no log, as an editor makes a
+  # session for each run: copying over the last run's files would leave
+  # the disk writing them out as the run starts.
+  printf '#!/bin/sh\nexec %s %s\n' "$work/fresh_session" "$1" > "$1/prepare"
   chmod +x "$1/prepare"
   "$1/prepare"
 }
@@ -84,18 +88,20 @@ for n in $sizes; do
       fi
       "$s/$w/prepare"
     done
-    # hyperfine starts every command in its own directory: one run per
-    # directory, each with its own floors.
-    for part in one chain; do
-      set --
-      if [ $part = one ]; then words="first last missing inflected japanese"; else words=fourth; fi
-      for w in $words; do
-        set -- "$@" --prepare "$s/$w/prepare" -n "$w" "env ADI_SESSION=$s/$w $mirka"
+    # Each word in hyperfine runs of its own beside both floors, ROUNDS
+    # times: a ratio comes from one run, and the median of the rounds'
+    # ratios holds against other work on the machine, which moves the
+    # floors from one second to the next.
+    for w in first last missing inflected japanese fourth; do
+      part=one; [ $w = fourth ] && part=chain
+      r=1
+      while [ $r -le "$rounds" ]; do
+        (cd "$d/$part" && hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/r$n-$fs-$w-$r.json" \
+          --prepare "$work/fresh_session $s/first" -n "C floor" "env ADI_SESSION=$s/first $work/floor_c" \
+          --prepare "$work/fresh_session $s/first" -n "C++ floor" "env ADI_SESSION=$s/first $work/floor_cpp" \
+          --prepare "$work/fresh_session $s/$w" -n "$w" "env ADI_SESSION=$s/$w $mirka" > "$work/r$n-$fs-$w-$r.out")
+        r=$((r + 1))
       done
-      (cd "$d/$part" && hyperfine -N --warmup 5 --runs "$runs" --export-json "$work/r$n-$fs-$part.json" \
-        --prepare "$s/first/prepare" -n "C floor" "env ADI_SESSION=$s/first $work/floor_c" \
-        --prepare "$s/first/prepare" -n "C++ floor" "env ADI_SESSION=$s/first $work/floor_cpp" \
-        "$@" > "$work/r$n-$fs-$part.out")
     done
   done
 done
@@ -108,32 +114,36 @@ d=$work/r$n
   "env ADI_SESSION=$d/sessions/first $mirka" > "$work/build.out")
 
 perl -MJSON::PP -e '
-  my ($work, $sizes) = @ARGV;
+  my ($work, $sizes, $rounds) = @ARGV;
   my %bytes;
   open my $b, "<", "$work/bytes.txt" or die;
   while (<$b>) { my ($n, $w, %f) = split; $bytes{"$n $w"} = \%f }
   sub median { my @s = sort { $a <=> $b } @_; @s % 2 ? $s[$#s / 2] : ($s[@s / 2 - 1] + $s[@s / 2]) / 2 }
-  printf "%-10s %7s %5s %9s %7s %7s %10s %10s\n", "word", "records", "fs", "median", "x C", "x C++", "idx bytes", "ixc bytes";
+  printf "%-10s %7s %5s %9s %7s %7s %9s %9s %10s %10s\n", "word", "records", "fs", "median", "x C", "x C++",
+    "C floor", "C++ floor", "idx bytes", "ixc bytes";
   my $ok = 1;
   for my $n (split " ", $sizes) {
     for my $fs ("tmpfs", "disk") {
-      for my $part ("one", "chain") {
-        local $/; open my $f, "<", "$work/r$n-$fs-$part.json" or die; my $j = decode_json(<$f>);
-        my %t = map { $_->{command} => median(@{$_->{times}}) } @{$j->{results}};
-        for my $w ($part eq "one" ? qw(first last missing inflected japanese) : qw(fourth)) {
-          my $x = $bytes{"$n $w"} || {};
-          my ($rc, $rcpp) = ($t{$w} / $t{"C floor"}, $t{$w} / $t{"C++ floor"});
-          my $limit = $fs eq "tmpfs" ? 1.5 : 2;
-          my $pass = $rc <= $limit && ($x->{".idx"} // 0) < 65536;
-          $ok &&= $pass;
-          printf "%-10s %7d %5s %7.2fms %6.2fx %6.2fx %10d %10d %s\n", $w, $n, $fs, 1000 * $t{$w}, $rc, $rcpp,
-            $x->{".idx"} // 0, $x->{".ixc"} // 0, $pass ? "" : "MISSED";
+      for my $w (qw(first last missing inflected japanese fourth)) {
+        my (@t, @c, @cpp, @rc, @rcpp);
+        for my $r (1 .. $rounds) {
+          local $/; open my $f, "<", "$work/r$n-$fs-$w-$r.json" or die; my $j = decode_json(<$f>);
+          my %t = map { $_->{command} => median(@{$_->{times}}) } @{$j->{results}};
+          push @t, $t{$w}; push @c, $t{"C floor"}; push @cpp, $t{"C++ floor"};
+          push @rc, $t{$w} / $t{"C floor"}; push @rcpp, $t{$w} / $t{"C++ floor"};
         }
-        printf "%-10s %7d %5s floors: C %.2fms, C++ %.2fms\n", "($part)", $n, $fs, 1000 * $t{"C floor"}, 1000 * $t{"C++ floor"};
+        my $x = $bytes{"$n $w"} || {};
+        my ($rc, $rcpp) = (median(@rc), median(@rcpp));
+        my $limit = $fs eq "tmpfs" ? 1.5 : 2;
+        my $pass = $rc <= $limit && ($x->{".idx"} // 0) < 65536;
+        $ok &&= $pass;
+        printf "%-10s %7d %5s %7.2fms %6.2fx %6.2fx %7.2fms %7.2fms %10d %10d %s\n", $w, $n, $fs, 1000 * median(@t),
+          $rc, $rcpp, 1000 * median(@c), 1000 * median(@cpp), $x->{".idx"} // 0, $x->{".ixc"} // 0, $pass ? "" : "MISSED";
       }
     }
   }
   { local $/; open my $f, "<", "$work/build.json" or die; my $j = decode_json(<$f>);
     printf "index build of the largest size: %.0f ms (median of 5)\n", 1000 * median(@{$j->{results}[0]{times}}); }
+  printf "ratios: median of %d rounds, each from one hyperfine run\n", $rounds;
   print $ok ? "targets met\n" : "targets MISSED\n";
-' "$work" "$sizes"
+' "$work" "$sizes" "$rounds"
