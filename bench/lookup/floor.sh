@@ -8,14 +8,15 @@
 # (/dev/shm) and on the disk. Also counts the index bytes each lookup reads
 # (a preloaded counter) and times an index build.
 # Run by hand: bench/lookup/floor.sh [BUILD_DIR] [RUNS] [SIZES] [ROUNDS]
-# (defaults: build, 40, "30000 480000", 3); a subset, for example
-# bench/lookup/floor.sh build 30 480000 1.
+# (defaults: build, 5, "30000 480000", 9; RUNS are the runs of each
+# command in each of ROUNDS rounds); a subset, for example
+# bench/lookup/floor.sh build 5 480000 5.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
-runs=${2:-40}
+runs=${2:-5}
 sizes=${3:-30000 480000}
-rounds=${4:-3}
+rounds=${4:-9}
 mirka=$(cd "$build/bin" && pwd)/mirka
 work=${TMPDIR:-/tmp}/mirka-floor-bench
 # One tmpfs directory per work directory, so that two runs of this script
@@ -88,20 +89,29 @@ for n in $sizes; do
       fi
       "$s/$w/prepare"
     done
-    # Each word in hyperfine runs of its own beside both floors, ROUNDS
-    # times: a ratio comes from one run, and the median of the rounds'
-    # ratios holds against other work on the machine, which moves the
-    # floors from one second to the next.
+  done
+done
+
+# Each word in one hyperfine run with both floors, the three taking turns
+# ROUNDS times (RUNS runs each turn): other work on the machine moves the
+# floors from one tenth of a second to the next, so a ratio is taken
+# between neighbours, and the row shows the median of the rounds' ratios.
+for n in $sizes; do
+  d=$work/r$n
+  for fs in tmpfs disk; do
+    if [ $fs = tmpfs ]; then s=$shm/r$n; else s=$d/sessions; fi
     for w in first last missing inflected japanese fourth; do
       part=one; [ $w = fourth ] && part=chain
+      set --
       r=1
       while [ $r -le "$rounds" ]; do
-        (cd "$d/$part" && hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/r$n-$fs-$w-$r.json" \
-          --prepare "$work/fresh_session $s/first" -n "C floor" "env ADI_SESSION=$s/first $work/floor_c" \
-          --prepare "$work/fresh_session $s/first" -n "C++ floor" "env ADI_SESSION=$s/first $work/floor_cpp" \
-          --prepare "$work/fresh_session $s/$w" -n "$w" "env ADI_SESSION=$s/$w $mirka" > "$work/r$n-$fs-$w-$r.out")
+        set -- "$@" --prepare "$work/fresh_session $s/first" -n "C floor $r" "env ADI_SESSION=$s/first $work/floor_c" \
+          --prepare "$work/fresh_session $s/first" -n "C++ floor $r" "env ADI_SESSION=$s/first $work/floor_cpp" \
+          --prepare "$work/fresh_session $s/$w" -n "$w $r" "env ADI_SESSION=$s/$w $mirka"
         r=$((r + 1))
       done
+      (cd "$d/$part" && hyperfine -N --warmup 2 --runs "$runs" --export-json "$work/r$n-$fs-$w.json" "$@" \
+        > "$work/r$n-$fs-$w.out" 2>&1)
     done
   done
 done
@@ -116,8 +126,9 @@ d=$work/r$n
 perl -MJSON::PP -e '
   my ($work, $sizes, $rounds) = @ARGV;
   my %bytes;
-  open my $b, "<", "$work/bytes.txt" or die;
-  while (<$b>) { my ($n, $w, %f) = split; $bytes{"$n $w"} = \%f }
+  # Not $b: a lexical $b would be what the sort in median compares.
+  open my $counts, "<", "$work/bytes.txt" or die;
+  while (<$counts>) { my ($n, $w, %f) = split; $bytes{"$n $w"} = \%f }
   sub median { my @s = sort { $a <=> $b } @_; @s % 2 ? $s[$#s / 2] : ($s[@s / 2 - 1] + $s[@s / 2]) / 2 }
   printf "%-10s %7s %5s %9s %7s %7s %9s %9s %10s %10s\n", "word", "records", "fs", "median", "x C", "x C++",
     "C floor", "C++ floor", "idx bytes", "ixc bytes";
@@ -126,11 +137,12 @@ perl -MJSON::PP -e '
     for my $fs ("tmpfs", "disk") {
       for my $w (qw(first last missing inflected japanese fourth)) {
         my (@t, @c, @cpp, @rc, @rcpp);
+        local $/; open my $f, "<", "$work/r$n-$fs-$w.json" or die; my $j = decode_json(<$f>);
+        my %t = map { $_->{command} => median(@{$_->{times}}) } @{$j->{results}};
         for my $r (1 .. $rounds) {
-          local $/; open my $f, "<", "$work/r$n-$fs-$w-$r.json" or die; my $j = decode_json(<$f>);
-          my %t = map { $_->{command} => median(@{$_->{times}}) } @{$j->{results}};
-          push @t, $t{$w}; push @c, $t{"C floor"}; push @cpp, $t{"C++ floor"};
-          push @rc, $t{$w} / $t{"C floor"}; push @rcpp, $t{$w} / $t{"C++ floor"};
+          my ($tw, $tc, $tcpp) = ($t{"$w $r"}, $t{"C floor $r"}, $t{"C++ floor $r"});
+          push @t, $tw; push @c, $tc; push @cpp, $tcpp;
+          push @rc, $tw / $tc; push @rcpp, $tw / $tcpp;
         }
         my $x = $bytes{"$n $w"} || {};
         my ($rc, $rcpp) = (median(@rc), median(@rcpp));
@@ -144,6 +156,6 @@ perl -MJSON::PP -e '
   }
   { local $/; open my $f, "<", "$work/build.json" or die; my $j = decode_json(<$f>);
     printf "index build of the largest size: %.0f ms (median of 5)\n", 1000 * median(@{$j->{results}[0]{times}}); }
-  printf "ratios: median of %d rounds, each from one hyperfine run\n", $rounds;
+  printf "ratios: the median of %d rounds in one hyperfine run per row\n", $rounds;
   print $ok ? "targets met\n" : "targets MISSED\n";
 ' "$work" "$sizes" "$rounds"
