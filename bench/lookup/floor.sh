@@ -8,15 +8,15 @@
 # (/dev/shm) and on the disk. Also counts the index bytes each lookup reads
 # (a preloaded counter) and times an index build.
 # Run by hand: bench/lookup/floor.sh [BUILD_DIR] [RUNS] [SIZES] [ROUNDS]
-# (defaults: build, 5, "30000 480000", 9; RUNS are the runs of each
+# (defaults: build, 3, "30000 480000", 25; RUNS are the runs of each
 # command in each of ROUNDS rounds); a subset, for example
-# bench/lookup/floor.sh build 5 480000 5.
+# bench/lookup/floor.sh build 3 480000 10.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
-runs=${2:-5}
+runs=${2:-3}
 sizes=${3:-30000 480000}
-rounds=${4:-9}
+rounds=${4:-25}
 mirka=$(cd "$build/bin" && pwd)/mirka
 work=${TMPDIR:-/tmp}/mirka-floor-bench
 # One tmpfs directory per work directory, so that two runs of this script
@@ -110,7 +110,7 @@ for n in $sizes; do
           --prepare "$work/fresh_session $s/$w" -n "$w $r" "env ADI_SESSION=$s/$w $mirka"
         r=$((r + 1))
       done
-      (cd "$d/$part" && hyperfine -N --warmup 2 --runs "$runs" --export-json "$work/r$n-$fs-$w.json" "$@" \
+      (cd "$d/$part" && hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/r$n-$fs-$w.json" "$@" \
         > "$work/r$n-$fs-$w.out" 2>&1)
     done
   done
