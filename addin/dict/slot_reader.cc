@@ -9,8 +9,10 @@
 
 namespace addin::dict {
 
-SlotReader::SlotReader(int fd, uint32_t m, std::vector<unsigned char>& buffer) : fd_(fd), m_(m), buf_(buffer) {
-  if (buf_.size() < size_t{kBlockSlots} * kSlotSize) buf_.resize(size_t{kBlockSlots} * kSlotSize);
+SlotReader::SlotReader(int fd, uint32_t m, std::unique_ptr<unsigned char[]>& buffer) : fd_(fd), m_(m), buf_(buffer) {
+  // Not zero-filled: a small table fills a few pages of it, and the rest
+  // is never touched.
+  if (!buf_) buf_.reset(new unsigned char[size_t{kBlockSlots} * kSlotSize]);
 }
 
 bool SlotReader::load(uint32_t k, uint32_t limit) {
@@ -20,7 +22,7 @@ bool SlotReader::load(uint32_t k, uint32_t limit) {
   uint32_t want = limit - k;
   if (want > kBlockSlots) want = kBlockSlots;
   size_t got = 0;
-  if (!platform::files::read_at(fd_, buf_.data(), size_t{want} * kSlotSize, slot_offset(k), got)) got = 0;
+  if (!platform::files::read_at(fd_, buf_.get(), size_t{want} * kSlotSize, slot_offset(k), got)) got = 0;
   first_ = k;
   count_ = static_cast<uint32_t>(got / kSlotSize);
   return count_ > 0;
@@ -28,7 +30,7 @@ bool SlotReader::load(uint32_t k, uint32_t limit) {
 
 bool SlotReader::get(uint32_t k, uint32_t& hash, uint32_t& offset) {
   if (!load(k, m_)) return false;
-  const unsigned char* slot = buf_.data() + size_t{k - first_} * kSlotSize;
+  const unsigned char* slot = buf_.get() + size_t{k - first_} * kSlotSize;
   hash = get_be32(slot);
   offset = get_be32(slot + 4);
   return true;
@@ -51,7 +53,7 @@ bool SlotReader::scan(uint32_t k, uint32_t end, uint32_t hs, uint32_t& found, ui
   std::memcpy(&want, be, 4);
   while (k < end) {
     if (!load(k, end)) return false;
-    const unsigned char* p = buf_.data() + size_t{k - first_} * kSlotSize;
+    const unsigned char* p = buf_.get() + size_t{k - first_} * kSlotSize;
     uint32_t stop = first_ + count_;
     if (stop > end) stop = end;
     if (seen) {

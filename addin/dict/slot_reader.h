@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace addin::dict {
 
@@ -12,8 +12,9 @@ class SlotReader {
  public:
   // fd: the open index; m: its number of slots.
   SlotReader(int fd, uint32_t m) : SlotReader(fd, m, own_) {}
-  // The same, reading into buffer, which may outlive the reader.
-  SlotReader(int fd, uint32_t m, std::vector<unsigned char>& buffer);
+  // The same, reading into buffer, which may outlive the reader (made
+  // when empty; never cleared, since only what a read filled is looked at).
+  SlotReader(int fd, uint32_t m, std::unique_ptr<unsigned char[]>& buffer);
   SlotReader(const SlotReader&) = delete;
   SlotReader& operator=(const SlotReader&) = delete;
   // The two fields of slot k; false when the file does not hold them.
@@ -30,8 +31,8 @@ class SlotReader {
   int fd_;
   uint32_t m_;
   uint32_t first_ = 0, count_ = 0;  // slots held in the buffer
-  std::vector<unsigned char> own_;
-  std::vector<unsigned char>& buf_;
+  std::unique_ptr<unsigned char[]> own_;
+  std::unique_ptr<unsigned char[]>& buf_;
 };
 
 }  // namespace addin::dict

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace addin {
@@ -33,7 +34,7 @@ struct ScannedSlots {
 
   std::vector<uint16_t> set_of_block;                // index into sets, kNoSet if none
   std::vector<std::array<uint64_t, 1024>> sets;      // 65,536 bits each
-  std::vector<unsigned char> block;                  // the slot reader's buffer
+  std::unique_ptr<unsigned char[]> block;            // the slot reader's buffer
 };
 
 }  // namespace addin
