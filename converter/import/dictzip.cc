@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
-#include <thread>
+#include <mutex>
 #include <vector>
+
+#include "converter/import/workers.h"
 
 namespace importer {
 
@@ -138,16 +141,26 @@ bool inflate_dictzip(std::string_view file, SourceBytes& out) {
       if (!inflate_chunk(z, file, t.chunks[k], k + 1 == n, out.data.get(), crcs[k])) failed = true;
     inflateEnd(&z);
   };
-  // A few threads; each also takes the first touch of its chunks' pages.
-  const std::size_t threads = std::min<std::size_t>({8, std::max(1u, std::thread::hardware_concurrency()), n});
-  std::vector<std::thread> pool;
-  try {
-    for (std::size_t k = 1; k < threads; ++k) pool.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the ones started and this one do it all.
+  // A few workers beside this thread; each also takes the first touch of
+  // its chunks' pages.
+  const std::size_t helpers = std::min(workers(7), n - 1);
+  std::mutex m;
+  std::condition_variable finished;
+  std::size_t running = helpers;
+  for (std::size_t k = 0; k < helpers; ++k) {
+    hand_over([&] {
+      work();
+      // Told under the lock: once it is let go, this frame may be gone.
+      const std::lock_guard<std::mutex> lock(m);
+      --running;
+      finished.notify_one();
+    });
   }
   work();
-  for (std::thread& th : pool) th.join();
+  {
+    std::unique_lock<std::mutex> lock(m);
+    finished.wait(lock, [&] { return running == 0; });
+  }
   std::uint32_t crc = 0;
   for (std::size_t k = 0; k < n && !failed; ++k)
     crc = static_cast<std::uint32_t>(crc32_combine(crc, crcs[k], static_cast<z_off_t>(t.chunks[k].out_len)));
