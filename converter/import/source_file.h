@@ -35,6 +35,9 @@ bool read_whole(const std::string& path, SourceBytes& out, std::string& error);
 // True when the file exists (and can be looked at).
 bool file_exists(const std::string& path);
 
+// Its size in bytes; 0 when it cannot be looked at.
+std::size_t file_size(const std::string& path);
+
 // Lines of a file read in chunks: each line without its LF (and without the
 // CR before it).
 class LineSource {

@@ -125,11 +125,6 @@ TEST(ImportStardict, OtherTypesAreReportedAndSkipped) {
 
 // A .idx large enough to be read on several threads: merges, refusals and
 // their examples come in the order of the entries, as from a small one.
-std::string with_number(const char* text, int k) {
-  std::string s(text);
-  s += std::to_string(k);
-  return s;
-}
 
 TEST(ImportStardict, ALargeIndexKeepsTheOrderOfItsEntries) {
   ScratchDir d;

@@ -55,6 +55,14 @@ inline Imported run_import(const testing_support::ScratchDir& dir, const std::ve
 }
 
 // Lines in UTF-8, each given CR LF, as Shift-JIS.
+// text followed by the number (built so, not with operator+, which GCC 12
+// warns of wrongly in loops).
+inline std::string with_number(const char* text, long k) {
+  std::string s(text);
+  s += std::to_string(k);
+  return s;
+}
+
 inline std::string dic_lines(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += testing_support::sjis(l) + "\r\n";

@@ -88,15 +88,22 @@ TEST(ImportLimits, LinesAreCutAtAnItemWithinTheAddinsLimits) {
   EXPECT_THAT(r.err, HasSubstr("1 meaning items longer than 239 bytes, shortened"));
 }
 
-// Enough lines for the writing to be shared out in pieces: the counts, the
-// first five examples and their line numbers are those of one pass.
+// Enough lines for the reading and the writing to be shared out in pieces:
+// the counts, the first five examples and their line numbers are those of
+// one pass.
 TEST(ImportLimits, ALargeDictionaryCountsItsCutsInLineOrder) {
   ScratchDir d;
-  std::string t;
+  std::string t = "\xEF\xBB\xBF";  // a byte order mark, which the first line number counts past
   std::string want_dic;
   std::vector<int> cut_lines;
+  std::vector<std::string> bad_lines;
+  int line_no = 0;
   for (int k = 0; k < 20000; ++k) {
-    const std::string word = "w" + std::to_string(k);
+    if (k % 3001 == 1) {
+      t += with_number("no tab ", k) + "\n";
+      bad_lines.push_back(with_number("w.tsv:", ++line_no) + with_number(": no tab ", k) + "\n");
+    }
+    const std::string word = with_number("w", k);
     const int items = k % 2999 == 7 ? 43 : 1;
     std::string line = word;
     for (int i = 0; i < items; ++i) {
@@ -104,6 +111,7 @@ TEST(ImportLimits, ALargeDictionaryCountsItsCutsInLineOrder) {
       if (i < 40) line += (i ? ",m" : " m") + std::to_string(i);
     }
     t += word + "\tm0\n";  // a duplicate of its first item
+    line_no += items + 1;
     want_dic += line + "\r\n";
     if (items > 40) cut_lines.push_back(k + 1);
   }
@@ -121,6 +129,12 @@ TEST(ImportLimits, ALargeDictionaryCountsItsCutsInLineOrder) {
     at = next;
   }
   EXPECT_EQ(std::string::npos, r.err.find("out.dic:" + std::to_string(cut_lines[5]) + ":"));
+  at = 0;
+  for (std::size_t k = 0; k < 5; ++k) {
+    const std::size_t next = r.err.find(bad_lines[k], at);
+    ASSERT_NE(std::string::npos, next) << bad_lines[k] << r.err;
+    at = next;
+  }
 }
 
 // Every prefix of each fixture, through the parsers in memory.
