@@ -194,9 +194,10 @@ TEST(CrashSafety, SignalDuringABuildLeavesNoTemporaryFile) {
   }
 }
 
-// Left by a killed run: a run holding the dictionary's lock removes them,
-// and nothing else.
-TEST(CrashSafety, StaleTemporaryIndexFilesAreRemovedByTheNextRun) {
+// Left by a killed build: the next build, which holds the dictionary's
+// lock, removes them, and nothing else. (A killed build leaves its reason
+// to build behind, so the next run builds.)
+TEST(CrashSafety, StaleTemporaryIndexFilesAreRemovedByTheNextBuild) {
   Dictionary1 t("apple M1\r\n");
   t.s.work().write("d1.idx.tmp-Ab12Cd", "MIRKA junk");
   t.s.work().write("d1.ixc.tmp-Zz9900", "junk");
