@@ -41,8 +41,13 @@ constexpr uint8_t kBannerLocateSecond = 0, kBannerLocateThird = 0;
 constexpr uint8_t kBannerColorFirst = 0, kBannerColorSecond = 14;
 constexpr uint8_t kBannerPrintThird = 0;
 
+// Only the entries that hold something are written: a fresh run's table
+// is clear already, and writing it all would make the system copy every
+// page of it (about 35 KB) for nothing.
 void clear_tables(Rules& rules, Output& out) {
-  for (SynInfo& s : rules.SYNINFO) s = SynInfo{};
+  static const SynInfo kClear{};
+  for (SynInfo& s : rules.SYNINFO)
+    if (std::memcmp(&s, &kClear, sizeof s) != 0) s = kClear;
   out.str_disp[0] = '\0';
 }
 
