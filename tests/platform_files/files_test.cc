@@ -2,8 +2,10 @@
 // apart, a FIFO opened without waiting, temporary files and locks.
 #include "platform/files/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -47,13 +49,38 @@ TEST(Files, TellsTheKindsApartAndOpensAFifoWithoutWaiting) {
   for (const Case& c : {Case{"plain", Kind::kRegular}, Case{"dir", Kind::kDirectory}, Case{"fifo", Kind::kFifo},
                         Case{"/dev/null", Kind::kDevice}}) {
     const std::string path = c.name[0] == '/' ? c.name : d.file(c.name);
-    File f = platform::files::open_existing(path.c_str(), Access::kRead);
-    ASSERT_TRUE(f.is_open()) << c.name;
     platform::files::Status st;
-    ASSERT_TRUE(platform::files::status(f.fd(), st));
+    File f = platform::files::open_existing(path.c_str(), Access::kRead, &st);
+    ASSERT_TRUE(f.is_open()) << c.name;
     EXPECT_EQ(c.kind, st.kind) << c.name;
+    // Opened without waiting, then read as any file: reads wait again.
+    EXPECT_EQ(0, fcntl(f.fd(), F_GETFL) & O_NONBLOCK) << c.name;
   }
   EXPECT_FALSE(platform::files::open_existing(d.file("none").c_str(), Access::kRead).is_open());
+}
+
+// In place in one step: over a file the old one is gone afterwards, where
+// there is none the temporary file takes the name, and what cannot be
+// replaced (a directory that holds something) is reported and left.
+TEST(Files, ReplacesANameInOneStep) {
+  ScratchDir d;
+  d.write("t1", "new");
+  d.write("f", "old");
+  ASSERT_EQ(0, platform::files::replace_with(d.file("t1").c_str(), d.file("f").c_str(), true));
+  EXPECT_EQ("new", d.read("f"));
+  EXPECT_FALSE(d.exists("t1"));
+
+  d.write("t2", "first");
+  ASSERT_EQ(0, platform::files::replace_with(d.file("t2").c_str(), d.file("g").c_str(), false));
+  EXPECT_EQ("first", d.read("g"));
+  EXPECT_FALSE(d.exists("t2"));
+
+  d.write("t3", "x");
+  ASSERT_EQ(0, mkdir(d.file("dir").c_str(), 0755));
+  d.write("dir/keep", "k");
+  EXPECT_NE(0, platform::files::replace_with(d.file("t3").c_str(), d.file("dir").c_str(), false));
+  EXPECT_EQ("k", d.read("dir/keep"));
+  EXPECT_TRUE(d.exists("t3"));
 }
 
 TEST(Files, CreatesBesideTheNameWithTheUsualMode) {
