@@ -20,10 +20,19 @@ namespace {
 enum class Read { kOk, kMissing, kFailed };
 
 Read read_whole(const std::string& path, std::string& out, std::string& problem) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waiting on a FIFO for a writer: a session holds files only.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return Read::kMissing;
     problem = path + ": " + std::strerror(errno);
+    return Read::kFailed;
+  }
+  struct stat st;
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    problem = path + ": " +
+              (!known ? std::strerror(errno) : S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+    ::close(fd);
     return Read::kFailed;
   }
   out.clear();

@@ -436,6 +436,14 @@ TEST_F(Session, UnusableSessionsSayWhyOnOneLine) {
   EXPECT_EQ(Start::kUnusable, platform::editor::start_session_in(unreadable.path(), false));
   EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("input: Is a directory"));
 
+  // A FIFO would wait for a writer that never comes.
+  ScratchDir fifo;
+  fifo.write("text", "w\n");
+  ASSERT_EQ(0, mkfifo(fifo.file("input").c_str(), 0600));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Start::kUnusable, platform::editor::start_session_in(fifo.path(), false));
+  EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("input: not a regular file"));
+
   ScratchDir big;
   big.write("text", std::string(65535, '\n'));
   EXPECT_EQ(Start::kReady, platform::editor::start_session_in(big.path(), false));
