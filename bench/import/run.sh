@@ -6,7 +6,9 @@
 # scripts/dictionaries.sh, and the share of the words of bench/import/prose.txt
 # that mirka translates with the real english.dic against the sample one.
 # Runs by hand, never in CI. Usage: bench/import/run.sh [BUILD_DIR]
-#   RUNS=N lexmap runs per import (median, default 3), PEER_RUNS=N for pyglossary (default 1)
+#   RUNS=N lexmap runs per import (median, default 3), PEER_RUNS=N for pyglossary (default 1),
+#   ROUNDS=N rounds of both, side by side, for each source pyglossary reads (default 5;
+#   dictd 1). The time of a source with a peer and its ratio are the medians of the rounds.
 # Targets: each import 10x faster than pyglossary on the same source, peak
 # memory under 64 MB, each index build under 1 s.
 set -euo pipefail
@@ -24,6 +26,7 @@ for f in "$edict" "$freedict"; do
   [ -f "$f" ] || { echo "bench: $f is missing (bash scripts/deps.sh bench installs it)" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (bash scripts/deps.sh bench installs it)" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "bench: hyperfine is missing (bash scripts/deps.sh bench installs it)" >&2; exit 1; }
 pyglossary=""
 command -v pyglossary >/dev/null && pyglossary=pyglossary
 if [ -n "$pyglossary" ] && ! command -v dictzip >/dev/null; then
@@ -54,6 +57,29 @@ measure() {
   done
   sort -n "$work/$name.times" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }' >"$work/$name.t"
   printf '%.1f\n' "$mb" >"$work/$name.mb"
+}
+
+# side_by_side NAME ROUNDS LEXMAP_COMMAND PEER_COMMAND: ROUNDS rounds, each
+# the lexmap runs (RUNS, after a warm-up) and then the peer's (PEER_RUNS),
+# back to back under hyperfine, so that both meet the same state of the
+# machine and neither figure holds a starter's own time. Writes the medians
+# over the rounds of each side's median (seconds) and of their ratio into
+# $work/NAME.lt, .pt and .ratio.
+side_by_side() {
+  local name=$1 rounds=$2 k
+  : >"$work/$name.rounds"
+  for ((k = 0; k < rounds; k++)); do
+    hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/$name.l.json" "$3" >/dev/null 2>&1
+    hyperfine -N --runs "${PEER_RUNS:-1}" --export-json "$work/$name.p.json" "$4" >/dev/null 2>&1
+    python3 -c 'import json, sys
+l, p = (json.load(open(f))["results"][0]["median"] for f in sys.argv[1:3])
+print(l, p, p / l)' "$work/$name.l.json" "$work/$name.p.json" >>"$work/$name.rounds"
+  done
+  local col file
+  for col in 1 2 3; do
+    file=$work/$name.$( [ $col = 1 ] && echo lt || { [ $col = 2 ] && echo pt || echo ratio; } )
+    awk -v c=$col '{ print $c }' "$work/$name.rounds" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }' >"$file"
+  done
 }
 
 count() {  # count NAME: records read, lines written, records merged, records refused
@@ -95,18 +121,24 @@ for s in "${sources[@]}"; do
   measure "lm_$s" ${lexmap_cmd[$s]}
   read -r r w m f <<<"$(count "lm_$s")"
   peer="-" peer_mb="-" ratio="-"
+  lm_time=$(cat "$work/lm_$s.t")
   if [ -n "${peer_cmd[$s]:-}" ]; then
-    # The peer runs PEER_RUNS times (default 1: on dictd it takes tens of seconds).
+    # The peer's peak memory from one run; the times side by side, in
+    # ROUNDS rounds (one for dictd, where the peer takes tens of seconds).
     saved=$runs
-    runs=${PEER_RUNS:-1}
+    runs=1
     # shellcheck disable=SC2086
     measure "pg_$s" ${peer_cmd[$s]}
     runs=$saved
-    peer=$(cat "$work/pg_$s.t")
     peer_mb=$(cat "$work/pg_$s.mb")
-    ratio=$(awk -v a="$peer" -v b="$(cat "$work/lm_$s.t")" 'BEGIN { printf "%.0fx", a / (b > 0.005 ? b : 0.005) }')
+    rounds=${ROUNDS:-5}
+    [ "$s" = dictd ] && rounds=1
+    side_by_side "sb_$s" "$rounds" "${lexmap_cmd[$s]}" "${peer_cmd[$s]}"
+    lm_time=$(awk '{ printf "%.3f", $1 }' "$work/sb_$s.lt")
+    peer=$(awk '{ printf "%.3f", $1 }' "$work/sb_$s.pt")
+    ratio=$(awk '{ printf "%.0fx", $1 }' "$work/sb_$s.ratio")
   fi
-  printf '%-15s %9s %8s %9s %9s %9s %8s | %11s %8s %8s\n' "$s" "$(cat "$work/lm_$s.t")" "$(cat "$work/lm_$s.mb")" \
+  printf '%-15s %9s %8s %9s %9s %9s %8s | %11s %8s %8s\n' "$s" "$lm_time" "$(cat "$work/lm_$s.mb")" \
     "$r" "$w" "$m" "$f" "$peer" "$peer_mb" "$ratio"
 done
 

@@ -58,7 +58,7 @@ void note_bad_line(ImportRun& run, std::string_view line, std::size_t line_no) {
 }
 
 // Lines are made in batches, on a few threads for a large file.
-constexpr std::size_t kBatchLines = 2048, kBatchBytes = 1 << 19;
+constexpr std::size_t kBatchLines = 2048, kBatchBytes = 1 << 18;
 constexpr std::size_t kThreadsFrom = 256 * 1024;  // bytes of the file
 
 struct Lines {
