@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "converter/import/workers.h"
@@ -143,24 +141,7 @@ bool inflate_dictzip(std::string_view file, SourceBytes& out) {
   };
   // A few workers beside this thread; each also takes the first touch of
   // its chunks' pages.
-  const std::size_t helpers = std::min(workers(7), n - 1);
-  std::mutex m;
-  std::condition_variable finished;
-  std::size_t running = helpers;
-  for (std::size_t k = 0; k < helpers; ++k) {
-    hand_over([&] {
-      work();
-      // Told under the lock: once it is let go, this frame may be gone.
-      const std::lock_guard<std::mutex> lock(m);
-      --running;
-      finished.notify_one();
-    });
-  }
-  work();
-  {
-    std::unique_lock<std::mutex> lock(m);
-    finished.wait(lock, [&] { return running == 0; });
-  }
+  share_out(std::min(workers(7), n - 1), work);
   std::uint32_t crc = 0;
   for (std::size_t k = 0; k < n && !failed; ++k)
     crc = static_cast<std::uint32_t>(crc32_combine(crc, crcs[k], static_cast<z_off_t>(t.chunks[k].out_len)));

@@ -387,6 +387,19 @@ void prepare_entry(const Entry& e, PreparedRecords& b) {
   r.heads_end = b.heads.size();
 }
 
+namespace {
+
+// Counts a record as begun, whatever becomes of it.
+void begin_record(ImportRun& run) {
+  MergedDictionary& d = run.dict;
+  ++d.records;
+  ++run.report.records;
+  d.record_merged = false;
+  if (run.progress && (d.records & 0x1FFF) == 0) show_progress(run);
+}
+
+// Asks for the table slots that record k will look at, some records ahead
+// of taking it, so that taking it does not wait for memory.
 void prefetch_prepared(const MergedDictionary& d, const PreparedRecords& b, std::size_t k) {
   if (k >= b.records.size() || d.slots.empty()) return;
   const PreparedRecords::Record& r = b.records[k];
@@ -394,13 +407,12 @@ void prefetch_prepared(const MergedDictionary& d, const PreparedRecords& b, std:
   for (std::size_t h = r.heads_at; h < r.heads_end; ++h) __builtin_prefetch(&d.slots[b.heads[h].hash & mask]);
 }
 
+}  // namespace
+
 void add_prepared(ImportRun& run, const PreparedRecords& b, std::size_t k) {
   const PreparedRecords::Record& r = b.records[k];
   MergedDictionary& d = run.dict;
-  ++d.records;
-  ++run.report.records;
-  d.record_merged = false;
-  if (run.progress && (d.records & 0x1FFF) == 0) show_progress(run);
+  begin_record(run);
   const Where where{run.source.name, r.line};
   const std::string_view text(b.text);
   const std::string_view first = text.substr(r.first_at, r.first_len);
@@ -440,11 +452,7 @@ void add_entry(ImportRun& run, const Entry& e) {
     add_prepared(run, b, 0);
     return;
   }
-  MergedDictionary& d = run.dict;
-  ++d.records;
-  ++run.report.records;
-  d.record_merged = false;
-  if (run.progress && (d.records & 0x1FFF) == 0) show_progress(run);
+  begin_record(run);
   const Where where{run.source.name, e.line};
   static const std::string kNoHead;
   const std::string& first = e.heads.empty() ? kNoHead : e.heads.front();
@@ -472,6 +480,28 @@ void add_entry(ImportRun& run, const Entry& e) {
     add_head(run, head, block, k < e.item_parts.size() ? e.item_parts[k] : e.parts, e.common, where);
   }
   if (!any && e.items.empty()) run.report.note(Note::kEmptyMeaning, where, first);
+}
+
+Entry& record_entry(MadeRecords& made, bool reverse) {
+  thread_local Entry scratch;
+  return reverse ? made.reversed.emplace_back() : scratch;
+}
+
+void keep_record(MadeRecords& made, bool reverse, bool is_record) {
+  if (reverse) {
+    if (!is_record) made.reversed.pop_back();
+  } else if (is_record) {
+    prepare_entry(record_entry(made, false), made.ready);
+  }
+}
+
+void take_record(ImportRun& run, const MadeRecords& made, std::size_t k) {
+  if (run.source.reverse) {
+    add_entry(run, made.reversed[k]);
+    return;
+  }
+  prefetch_prepared(run.dict, made.ready, k + 8);
+  add_prepared(run, made.ready, k);
 }
 
 bool uses_part_codes(const MergedDictionary& d) {

@@ -147,9 +147,25 @@ struct PreparedRecords {
 void prepare_entry(const Entry& e, PreparedRecords& b);
 // Does the rest of add_entry for record k, in the order of the records.
 void add_prepared(ImportRun& run, const PreparedRecords& b, std::size_t k);
-// Asks for the table slots that record k will look at, some records ahead
-// of taking it, so that taking it does not wait for memory.
-void prefetch_prepared(const MergedDictionary& d, const PreparedRecords& b, std::size_t k);
+
+// The records of a batch as a worker makes them for the taking thread:
+// made ready, or, for a reversed source, kept whole for add_entry.
+struct MadeRecords {
+  PreparedRecords ready;
+  std::vector<Entry> reversed;
+  void clear() {
+    ready.clear();
+    reversed.clear();
+  }
+};
+// The entry to fill with the next record: reversed, a new one in made;
+// else this thread's own, whose memory is reused at once.
+Entry& record_entry(MadeRecords& made, bool reverse);
+// Takes the entry record_entry gave once it is filled: a record is made
+// ready (or kept), anything else let go.
+void keep_record(MadeRecords& made, bool reverse, bool is_record);
+// Adds record k of made to the dictionary, in the order of the records.
+void take_record(ImportRun& run, const MadeRecords& made, std::size_t k);
 
 // The English gloss as a headword a reader would look up: parenthesised
 // remarks and a leading "to ", "a " or "an " removed, blanks as '+'; empty

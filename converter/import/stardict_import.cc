@@ -143,8 +143,7 @@ struct Batch {
   std::size_t first = 0;  // the number of its first entry in the .idx
   std::vector<Kind> kinds;
   std::vector<Odd> odd;
-  PreparedRecords ready;         // of its entries taken, in order
-  std::vector<Entry> reversed;   // or, reversed, the entries themselves
+  MadeRecords made;  // of its entries taken, in order
 };
 
 // The work on a batch that needs no dictionary: each entry's data split
@@ -152,11 +151,7 @@ struct Batch {
 void make_batch(Batch& b, std::size_t width, std::string_view dict, const std::string& types, bool reverse) {
   b.kinds.clear();
   b.odd.clear();
-  b.ready.clear();
-  b.reversed.clear();
-  // Unless reversed, one entry a thread at a time: its memory is reused at
-  // once, where it was allocated.
-  thread_local Entry scratch;
+  b.made.clear();
   thread_local std::string seen;
   std::string_view idx = b.idx;
   IdxEntry ie;
@@ -166,19 +161,19 @@ void make_batch(Batch& b, std::size_t width, std::string_view dict, const std::s
       b.odd.push_back({n, ie.word, std::string()});
       continue;
     }
-    Entry& e = reverse ? b.reversed.emplace_back() : scratch;
+    Entry& e = record_entry(b.made, reverse);
     e.clear();
     e.line = n;
     e.heads.emplace_back(ie.word);
     seen.clear();
-    if (!data_items(dict.substr(ie.off, ie.size), types, e.items, seen)) {
-      if (reverse) b.reversed.pop_back();
+    const bool taken = data_items(dict.substr(ie.off, ie.size), types, e.items, seen);
+    keep_record(b.made, reverse, taken);
+    if (taken) {
+      b.kinds.push_back(Batch::kTaken);
+    } else {
       b.kinds.push_back(Batch::kUnsupported);
       b.odd.push_back({n, ie.word, seen});
-      continue;
     }
-    b.kinds.push_back(Batch::kTaken);
-    if (!reverse) prepare_entry(e, b.ready);
   }
 }
 
@@ -226,12 +221,7 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
     std::size_t taken = 0, odd = 0;
     for (const Batch::Kind kind : batch.kinds) {
       if (kind == Batch::kTaken) {
-        if (reverse) {
-          add_entry(run, batch.reversed[taken++]);
-        } else {
-          prefetch_prepared(run.dict, batch.ready, taken + 8);
-          add_prepared(run, batch.ready, taken++);
-        }
+        take_record(run, batch.made, taken++);
         continue;
       }
       const Batch::Odd& o = batch.odd[odd++];

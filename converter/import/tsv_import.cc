@@ -65,28 +65,20 @@ struct Lines {
   std::string text;       // the lines, each ended by LF
   std::size_t first = 0;  // the number of the first
   std::vector<LineKind> kinds;
-  PreparedRecords ready;        // of its records, in order
-  std::vector<Entry> reversed;  // or, reversed, the records themselves
+  MadeRecords made;  // of its records, in order
 };
 
 void make_lines(Lines& b, bool reverse) {
   b.kinds.clear();
-  b.ready.clear();
-  b.reversed.clear();
-  thread_local Entry scratch;
+  b.made.clear();
   std::string_view rest(b.text);
   for (std::size_t n = b.first; !rest.empty(); ++n) {
     const std::size_t lf = rest.find('\n');
     const std::string_view line = line_text(rest.substr(0, lf), n);
     rest.remove_prefix(lf + 1);
-    Entry& e = reverse ? b.reversed.emplace_back() : scratch;
-    const LineKind kind = read_tsv_line(line, n, e);
+    const LineKind kind = read_tsv_line(line, n, record_entry(b.made, reverse));
+    keep_record(b.made, reverse, kind == LineKind::kRecord);
     b.kinds.push_back(kind);
-    if (kind != LineKind::kRecord) {
-      if (reverse) b.reversed.pop_back();
-    } else if (!reverse) {
-      prepare_entry(e, b.ready);
-    }
   }
 }
 
@@ -129,12 +121,7 @@ bool import_tsv(ImportRun& run, const std::string& path, std::string& error) {
       if (kind == LineKind::kBad) {
         note_bad_line(run, line_text(line, n), n);
       } else if (kind == LineKind::kRecord) {
-        if (reverse) {
-          add_entry(run, b.reversed[records++]);
-        } else {
-          prefetch_prepared(run.dict, b.ready, records + 8);
-          add_prepared(run, b.ready, records++);
-        }
+        take_record(run, b.made, records++);
       }
       ++n;
     }

@@ -64,4 +64,22 @@ void hand_over(std::function<void()> task) {
   p.queued.notify_one();
 }
 
+void share_out(std::size_t helpers, const std::function<void()>& work) {
+  std::mutex m;
+  std::condition_variable finished;
+  std::size_t running = helpers;
+  for (std::size_t k = 0; k < helpers; ++k) {
+    hand_over([&] {
+      work();
+      // Told under the lock: once it is let go, this frame may be gone.
+      const std::lock_guard<std::mutex> lock(m);
+      --running;
+      finished.notify_one();
+    });
+  }
+  work();
+  std::unique_lock<std::mutex> lock(m);
+  finished.wait(lock, [&] { return running == 0; });
+}
+
 }  // namespace importer

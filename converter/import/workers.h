@@ -16,4 +16,8 @@ std::size_t workers(std::size_t most);
 // over: a task must not outlive what it refers to.
 void hand_over(std::function<void()> task);
 
+// Runs work on this thread and at once on up to helpers workers, and
+// returns when every one of them is done.
+void share_out(std::size_t helpers, const std::function<void()>& work);
+
 }  // namespace importer
