@@ -168,6 +168,16 @@ completion_mirka)
   expect_eq "$(complete_words mirka "mirka lookup --" | xargs)" "-- --dict --help --json" "lookup options"
   expect_eq "$(complete_words mirka "mirka lookup --dict " | xargs)" "1 2 3 4 5 6 7 english japanese" "--dict"
   expect_eq "$(complete_words mirka "mirka lookup -- --" | xargs)" "" "after --"
+  # A settings file is outside input: nothing in a value is ever run or
+  # expanded, whatever it holds.
+  rm -f "$work/files/pwned" "$work/files/y"
+  echo 'echo INJECTED >pwned' >"$work/files/x"
+  printf '%s\r\n' 'Dic_1=$(sh x)' 'Dic_2=`id>y`' 'Dic_3=a;touch z' "Dic_4=q'\"w" 'Dic_5=*' 'Dic_6=${HOME}' >"$work/files/MIRKA.CFG"
+  got=$(complete_words mirka "mirka lookup --dict ")
+  [ ! -e "$work/files/pwned" ] && [ ! -e "$work/files/y" ] && [ ! -e "$work/files/z" ] || fail "completion ran a command from MIRKA.CFG"
+  expected=$(printf '%s\n' 1 2 3 4 5 6 7 '\$\(sh\ x\)' '\`id\>y\`' 'a\;touch\ z' "q\\'\\\"w" '\*' '\$\{HOME\}' | sort)
+  expect_eq "$got" "$expected" "hostile names offered quoted, never run"
+  expect_eq "$(complete_words mirka 'mirka lookup --dict $')" "$(printf '%s\n' '\$\(sh\ x\)' '\$\{HOME\}' | sort)" "a prefix of a hostile name"
   ;;
 
 completion_lexmap)
