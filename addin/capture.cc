@@ -22,8 +22,7 @@ enum DelimKind : Byte {
 
 constexpr std::array<Byte, 256> make_delimiters() {
   std::array<Byte, 256> t{};
-  for (Byte c : {' ', '\t', '/', '.', ',', '(', ')', '<', '>', ':', ';', '*', '?', '!', '"'})
-    t[c] = kAlways;
+  for (Byte c : {' ', '\t', '/', '.', ',', '(', ')', '<', '>', ':', ';', '*', '?', '!', '"'}) t[c] = kAlways;
   for (Byte c : {'[', ']', '{', '}'}) t[c] = kBracket;
   return t;
 }
@@ -36,10 +35,10 @@ constexpr std::array<Byte, 256> kDelimiters = make_delimiters();
 constexpr Byte kWideMarkLead = 0x81;
 constexpr std::array<bool, 256> make_wide_marks() {
   std::array<bool, 256> t{};
-  t[0x40] = true;                                   // 　
-  for (int c = 0x41; c <= 0x49; ++c) t[c] = true;   // 、。，．・：；？！
-  t[0x5C] = t[0x5E] = t[0x60] = true;               // ―／～
-  for (int c = 0x63; c <= 0x7A; ++c) t[c] = true;   // …‥‘’“”（）〔〕［］｛｝〈〉《》「」『』【】
+  t[0x40] = true;                                  // 　
+  for (int c = 0x41; c <= 0x49; ++c) t[c] = true;  // 、。，．・：；？！
+  t[0x5C] = t[0x5E] = t[0x60] = true;              // ―／～
+  for (int c = 0x63; c <= 0x7A; ++c) t[c] = true;  // …‥‘’“”（）〔〕［］｛｝〈〉《》「」『』【】
   return t;
 }
 constexpr std::array<bool, 256> kWideMarks = make_wide_marks();
@@ -144,7 +143,8 @@ int cursor_char_offset(const Capture& cap) {
   if (cap.pw <= 0 || cap.pw >= cap.size) return 0;
   int k = 0;
   for (;;) {
-    const int step = static_cast<int>(sjis::char_len(cap.oldstr.data(), static_cast<size_t>(cap.oldsize), static_cast<size_t>(k)));
+    const int step =
+        static_cast<int>(sjis::char_len(cap.oldstr.data(), static_cast<size_t>(cap.oldsize), static_cast<size_t>(k)));
     if (k + step > cap.pw) return k;
     k += step;
   }

@@ -6,10 +6,10 @@
 #include <array>
 #include <cstring>
 
-#include "platform/protocol/host_protocol.h"
 #include "addin/output.h"
 #include "addin/state/run_end.h"
 #include "platform/dos/console.h"
+#include "platform/protocol/host_protocol.h"
 
 namespace addin {
 

@@ -161,7 +161,8 @@ bool find_longest_run(Run& r) {
   int n = 0;
   std::array<int, kWordSize> stops{};
   int nstops = 0;
-  for (int k = begin; k < end; k += static_cast<int>(sjis::char_len(cap.str_d.data(), static_cast<size_t>(end), static_cast<size_t>(k))))
+  for (int k = begin; k < end;
+       k += static_cast<int>(sjis::char_len(cap.str_d.data(), static_cast<size_t>(end), static_cast<size_t>(k))))
     stops[static_cast<size_t>(nstops++)] = k;
   for (int s = nstops; s >= 1; --s) {
     const int stop = s == nstops ? end : stops[static_cast<size_t>(s)];

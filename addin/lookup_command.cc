@@ -86,8 +86,8 @@ void record_hit(const Run& r, void* context) {
   h.form = std::string(r.cap.str.data(), static_cast<size_t>(r.cap.size));
   const forms::RuleNotes notes = forms::rule_notes(r.rules);
   std::string prefix = notes.prefix.data(), suffix = notes.suffix.data();
-  if (!prefix.empty()) prefix.pop_back();      // "(un)_"
-  if (!suffix.empty()) suffix.erase(0, 1);     // "_(3sg)"
+  if (!prefix.empty()) prefix.pop_back();   // "(un)_"
+  if (!suffix.empty()) suffix.erase(0, 1);  // "_(3sg)"
   h.note = prefix.empty() || suffix.empty() ? prefix + suffix : prefix + " " + suffix;
   h.dict = r.cfg.str_d[static_cast<size_t>(r.dic.Dic - 1)].data();
   h.key = "Dic_" + std::to_string(l.original[r.dic.Dic]);
@@ -217,8 +217,10 @@ struct Writer {
       for (const std::string& t : h.words) line.append("\t").append(shown.to_display(t));
       std::fprintf(out, "%s\n", line.c_str());
     }
-    if (!w.error.empty()) std::fprintf(err, "mirka: %s: %s\n", word.c_str(), shown.to_display(w.error).c_str());
-    else if (!w.found) std::fprintf(err, "mirka: %s: not found\n", word.c_str());
+    if (!w.error.empty())
+      std::fprintf(err, "mirka: %s: %s\n", word.c_str(), shown.to_display(w.error).c_str());
+    else if (!w.found)
+      std::fprintf(err, "mirka: %s: not found\n", word.c_str());
   }
 };
 
@@ -229,8 +231,7 @@ int usage_error(std::FILE* err, const std::string& why) {
 
 }  // namespace
 
-int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, std::FILE* err,
-                   const LookupHost& host) {
+int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, std::FILE* err, const LookupHost& host) {
   Lookup l;
   bool ended = false;
   for (int i = 0; i < argc; ++i) {
@@ -323,8 +324,10 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, st
     }
     std::fflush(out);
     std::fflush(err);
-    if (!w.error.empty()) status = 2;
-    else if (!w.found && status == 0) status = 1;
+    if (!w.error.empty())
+      status = 2;
+    else if (!w.found && status == 0)
+      status = 1;
   }
   return status;
 }

@@ -23,7 +23,6 @@ struct LookupHost {
 // Returns 0 when every word was found, 1 when one was not, 2 on an error:
 // bad arguments, the settings or rules, or a dictionary or index that
 // cannot be used (the message on err, naming the word).
-int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, std::FILE* err,
-                   const LookupHost& host);
+int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, std::FILE* err, const LookupHost& host);
 
 }  // namespace addin

@@ -102,10 +102,14 @@ bool search_chain(Run& r) {
 void write_output(const Settings& cfg, Capture& cap, Output& out) {
   cap.size = static_cast<int>(std::strlen(cap.oldstr.data()));
   switch (cfg.str_sel[0]) {
-    case '1': choose_in_text(cfg, cap, out);
-    case '2': choose_from_menu(cfg, cap, out);
-    case '3': choose_on_message_line(cfg, cap, out);
-    default: final_write(cfg, cap, out, -1);
+    case '1':
+      choose_in_text(cfg, cap, out);
+    case '2':
+      choose_from_menu(cfg, cap, out);
+    case '3':
+      choose_on_message_line(cfg, cap, out);
+    default:
+      final_write(cfg, cap, out, -1);
   }
 }
 

@@ -31,8 +31,7 @@ std::string user_config() {
 std::string short_name(const std::string& name) {
   const std::string home = platform::files::home_dir();
   if (!home.empty() && home != "/" && name.compare(0, home.size(), home) == 0 && name.size() > home.size() &&
-      name[home.size()] == '/')
-  {
+      name[home.size()] == '/') {
     std::string s(1, '~');
     s.append(name, home.size(), std::string::npos);
     return s;
@@ -62,10 +61,14 @@ std::string settings_places() {
 
 std::string describe_settings(const SettingsFile& f) {
   switch (f.place) {
-    case SettingsPlace::kCurrentDirectory: return std::string(kCfgName) + " of the current directory";
-    case SettingsPlace::kVariable: return f.name + " (named by $" + kVariable + ")";
-    case SettingsPlace::kUserConfig: return f.name;
-    case SettingsPlace::kNone: break;
+    case SettingsPlace::kCurrentDirectory:
+      return std::string(kCfgName) + " of the current directory";
+    case SettingsPlace::kVariable:
+      return f.name + " (named by $" + kVariable + ")";
+    case SettingsPlace::kUserConfig:
+      return f.name;
+    case SettingsPlace::kNone:
+      break;
   }
   return "none found (looked for " + settings_places() + ")";
 }

@@ -13,11 +13,11 @@ namespace converter {
 enum class ConvResult { kDone, kReadFailed, kWriteFailed };
 
 struct Conversion {
-  const char* source_name = "";       // names shown on the progress line, control bytes escaped
+  const char* source_name = "";  // names shown on the progress line, control bytes escaped
   const char* destination_name = "";
-  std::FILE* screen = nullptr;        // progress goes here; none when null
-  LineReader in;                      // the source: fp_p in modes 1 and 2, fp_t in mode 3
-  LineWriter out;                     // the destination
+  std::FILE* screen = nullptr;                 // progress goes here; none when null
+  LineReader in;                               // the source: fp_p in modes 1 and 2, fp_t in mode 3
+  LineWriter out;                              // the destination
   std::array<char, kLineSize + kSlack> str_t;  // mode 1: headword and TAB awaiting their meaning
 };
 

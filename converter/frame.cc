@@ -65,9 +65,12 @@ std::FILE* open_source(const char* source, FrameOutcome& refused) {
 
 ConvResult run(ConvMode mode, Conversion& c) {
   switch (mode) {
-    case ConvMode::kPdS2Kot: return PdS2Kot(c);
-    case ConvMode::kPdT2Kot: return PdT2Kot(c);
-    case ConvMode::kKot2PdS: return Kot2PdS(c);
+    case ConvMode::kPdS2Kot:
+      return PdS2Kot(c);
+    case ConvMode::kPdT2Kot:
+      return PdT2Kot(c);
+    case ConvMode::kKot2PdS:
+      return Kot2PdS(c);
   }
   return ConvResult::kDone;
 }

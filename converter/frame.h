@@ -10,9 +10,9 @@ enum class ConvMode { kPdS2Kot = 1, kPdT2Kot = 2, kKot2PdS = 3 };
 
 enum class FrameResult {
   kDone,
-  kOpenFailed,   // the source, or the destination, cannot be opened
-  kNotRegular,   // the source is not a regular file: nothing was opened for writing
-  kSameFile,     // source and destination are one file: nothing was opened for writing
+  kOpenFailed,  // the source, or the destination, cannot be opened
+  kNotRegular,  // the source is not a regular file: nothing was opened for writing
+  kSameFile,    // source and destination are one file: nothing was opened for writing
   kReadFailed,
   kWriteFailed,  // a write or the closing of the destination failed
 };

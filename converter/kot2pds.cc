@@ -35,7 +35,7 @@ void write_meaning(LineWriter& out, const char* m, std::size_t len) {
   for_each_of(m, len, ';', ';', [&](std::size_t i) {
     copy_bytes(d, m + from, i - from);
     d += i - from;
-    d -= i > 0 && m[i - 1] == ' ';          // over the blank already written
+    d -= i > 0 && m[i - 1] == ' ';  // over the blank already written
     std::memcpy(d, " / ", 3);
     d += 3 - (i + 1 < len && m[i + 1] == ' ');  // the blank after comes with the rest
     from = i + 1;

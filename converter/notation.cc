@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-
 namespace converter {
 
 std::size_t Pw2Tw_at(char* text, std::size_t len, std::size_t at, const Article& a) {

@@ -1,14 +1,14 @@
 // Writing, checking and reading the companion of an index.
 #include "addin/dict/companion.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <unordered_map>
-
-#include <unistd.h>
 
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_file.h"
@@ -79,9 +79,7 @@ void put_plan(unsigned char* p, const ProbePlan& plan) {
   put_be32(p + 12, plan.free);
 }
 
-ProbePlan get_plan(const unsigned char* p) {
-  return {get_be32(p), get_be32(p + 4), get_be32(p + 8), get_be32(p + 12)};
-}
+ProbePlan get_plan(const unsigned char* p) { return {get_be32(p), get_be32(p + 4), get_be32(p + 8), get_be32(p + 12)}; }
 
 // The line at offset as a lookup reads it: its print, or kReadAlways when
 // it holds no headword a print could stand for.
@@ -200,7 +198,7 @@ void rebuild_companion(Dictionary& dic) {
         if (is_free(k) || h >= m || (k < h) != (past_wrap == 1)) continue;
         const uint32_t f = next_free[h];
         if (f != kNoFreeSlot && dist(h, k) >= dist(h, f)) continue;  // no probe from h gets here
-        if ((off & kReadAlways) != 0) return;  // an offset the entries cannot hold
+        if ((off & kReadAlways) != 0) return;                        // an offset the entries cannot hold
         slots.push_back({h, k, off, 0});
       }
     // Prints from one pass over the text: an offset that starts no line
@@ -284,8 +282,8 @@ bool read_plan(Dictionary& dic, uint16_t sum, uint32_t hs, ProbePlan& plan) {
     return false;
   const size_t bytes = size_t{plan.count} * kEntrySize;
   if (dic.plan_entries.size() < bytes) dic.plan_entries.resize(bytes);
-  return files::read_at(dic.companion.fd(), dic.plan_entries.data(), bytes,
-                        entries_offset(m) + kEntrySize * plan.first, got) &&
+  return files::read_at(dic.companion.fd(), dic.plan_entries.data(), bytes, entries_offset(m) + kEntrySize * plan.first,
+                        got) &&
          got == bytes;
 }
 
@@ -366,8 +364,7 @@ void companion_add(Dictionary& dic, uint32_t hs, uint32_t k, uint64_t offset) {
     put_header(h, m, count, total, idx, d);
     // The new list and probes first; the header that makes them valid last.
     if (!files::write_at(f.fd(), list.data(), list.size(), entries_offset(m) + kEntrySize * new_first) ||
-        !files::write_at(f.fd(), dir.data(), dir.size(), kDirOffset) ||
-        !files::write_at(f.fd(), h.data(), h.size(), 0))
+        !files::write_at(f.fd(), dir.data(), dir.size(), kDirOffset) || !files::write_at(f.fd(), h.data(), h.size(), 0))
       return;
   } catch (const std::bad_alloc&) {
   }

@@ -63,7 +63,7 @@ uint32_t headword_print(const char* p, size_t n);
 
 // One taken slot that a probe from its hash passes, for a build.
 struct CompanionSlot {
-  uint32_t hash = 0;    // the slot's hash field, < M
+  uint32_t hash = 0;  // the slot's hash field, < M
   uint32_t slot = 0;
   uint32_t offset = 0;  // offset field, with kReadAlways when no print holds
   uint32_t print = 0;

@@ -8,7 +8,7 @@
 
 namespace addin::dict {
 
-constexpr int kMaxLine = 1599;   // bytes of one line read, its line end included
+constexpr int kMaxLine = 1599;  // bytes of one line read, its line end included
 constexpr int kMaxHeadword = 239;
 constexpr unsigned char kEofMark = 0x1A;
 

@@ -93,8 +93,8 @@ bool IndexTarget::create() {
 
 bool IndexTarget::recreate_if_removed() {
   files::Status open_st, named_st;
-  if (files::status(file_.fd(), open_st) && files::status_of(temp_.c_str(), named_st) &&
-      open_st.dev == named_st.dev && open_st.ino == named_st.ino)
+  if (files::status(file_.fd(), open_st) && files::status_of(temp_.c_str(), named_st) && open_st.dev == named_st.dev &&
+      open_st.ino == named_st.ino)
     return true;
   files::unguard_temp(guard_);
   guard_ = -1;

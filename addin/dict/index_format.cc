@@ -13,16 +13,13 @@ struct SizeRow {
   uint32_t m;      // ... get this many slots (each a prime)
 };
 constexpr SizeRow kSizes[] = {
-    {2000, 3989},     {4000, 9973},     {10000, 39989},   {20000, 79999},
-    {40000, 159979},  {100000, 399989}, {kMaxWords, 999983},
+    {2000, 3989}, {4000, 9973}, {10000, 39989}, {20000, 79999}, {40000, 159979}, {100000, 399989}, {kMaxWords, 999983},
 };
 
 // 59^4, 59^3, 59^2, 59 modulo 2^16: the hash is a base-59 number.
 constexpr uint16_t K4 = 0xE571, K3 = 0x2243, K2 = 0x0D99, K1 = 0x003B;
 
-uint16_t v(const Word& s, int i) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(s[i]) - 63);
-}
+uint16_t v(const Word& s, int i) { return static_cast<uint16_t>(static_cast<unsigned char>(s[i]) - 63); }
 
 }  // namespace
 
@@ -44,10 +41,18 @@ void StrConv(const char* str, Word& str_conv) {
     const unsigned char c = static_cast<unsigned char>(str[i]);
     unsigned char out = c;
     switch (c) {
-      case '&': out = '['; break;
-      case '\'': out = '\\'; break;
-      case '+': out = ']'; break;
-      case '-': out = '^'; break;
+      case '&':
+        out = '[';
+        break;
+      case '\'':
+        out = '\\';
+        break;
+      case '+':
+        out = ']';
+        break;
+      case '-':
+        out = '^';
+        break;
       default:
         if (c >= '0' && c <= '9') out = static_cast<unsigned char>(c + 0x40);
     }
@@ -63,18 +68,25 @@ uint16_t hash_sum(const Word& s, int size) {
   auto mul = [](uint16_t a, uint16_t b) { return static_cast<uint16_t>(uint32_t{a} * b); };
   uint16_t sum = 0;
   switch (size) {
-    case 4: sum = static_cast<uint16_t>(sum + mul(v(s, 3), K1)); [[fallthrough]];
-    case 3: sum = static_cast<uint16_t>(sum + mul(v(s, 2), K2)); [[fallthrough]];
-    case 2: sum = static_cast<uint16_t>(sum + mul(v(s, 1), K3)); [[fallthrough]];
-    case 1: sum = static_cast<uint16_t>(sum + mul(v(s, 0), K4)); break;
+    case 4:
+      sum = static_cast<uint16_t>(sum + mul(v(s, 3), K1));
+      [[fallthrough]];
+    case 3:
+      sum = static_cast<uint16_t>(sum + mul(v(s, 2), K2));
+      [[fallthrough]];
+    case 2:
+      sum = static_cast<uint16_t>(sum + mul(v(s, 1), K3));
+      [[fallthrough]];
+    case 1:
+      sum = static_cast<uint16_t>(sum + mul(v(s, 0), K4));
+      break;
     default: {
       // Positions past the buffer cannot occur for real words (size < 240);
       // clamp so that a wrong size never reads outside it.
       auto at = [&](long long k) { return static_cast<int>(k < kWordSize ? k : kWordSize - 1); };
       const long long n = size < 0 ? 0 : size;
-      sum = static_cast<uint16_t>(mul(v(s, 0), K4) + mul(v(s, at(n / 5)), K3) +
-                                  mul(v(s, at(2 * n / 5)), K2) + mul(v(s, at(3 * n / 5)), K1) +
-                                  v(s, at(4 * n / 5)));
+      sum = static_cast<uint16_t>(mul(v(s, 0), K4) + mul(v(s, at(n / 5)), K3) + mul(v(s, at(2 * n / 5)), K2) +
+                                  mul(v(s, at(3 * n / 5)), K1) + v(s, at(4 * n / 5)));
     }
   }
   return sum;

@@ -24,13 +24,13 @@
 
 namespace addin::dict {
 
-constexpr char kMagic[] = "MIRKA ";      // 6 bytes written
-constexpr int kMagicCompared = 5;         // only "MIRKA" is checked
+constexpr char kMagic[] = "MIRKA ";  // 6 bytes written
+constexpr int kMagicCompared = 5;    // only "MIRKA" is checked
 constexpr uint32_t kCountOffset = 6;
 constexpr uint32_t kHeaderSize = 16;
 constexpr uint32_t kSlotSize = 8;
 constexpr unsigned char kTrailer = 0x20;
-constexpr uint32_t kMaxWords = 500000;    // counts from here on are refused
+constexpr uint32_t kMaxWords = 500000;  // counts from here on are refused
 
 // File length of an index whose table has m slots.
 constexpr uint64_t index_file_size(uint32_t m) { return kHeaderSize + uint64_t{kSlotSize} * m + 1; }

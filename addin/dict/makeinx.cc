@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -24,9 +24,9 @@
 #include "addin/host/adi.h"
 #include "addin/state/bounded_text.h"
 #include "addin/state/file_reason.h"
-#include "platform/sjis.h"
 #include "addin/state/run_end.h"
 #include "platform/files/files.h"
+#include "platform/sjis.h"
 
 namespace addin::dict {
 
@@ -164,9 +164,10 @@ void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m, std
     if (!table.insert(hs, static_cast<uint32_t>(offset), &k)) end_run_with_message(msg::kTableFull);
     // A hash-0 record on the first line leaves its slot free: no entry.
     if ((hs != 0 || offset != 0) && wants_companion(m))
-      slots.push_back({hs, k, static_cast<uint32_t>(offset), headword_print(headword.data(), static_cast<size_t>(hw_len))});
-    std::snprintf(mb.data(), mb.size(), msg::kIndexing, static_cast<unsigned long>(Wno),
-                  static_cast<unsigned long>(n), static_cast<unsigned long>(hs), headword.data());
+      slots.push_back(
+          {hs, k, static_cast<uint32_t>(offset), headword_print(headword.data(), static_cast<size_t>(hw_len))});
+    std::snprintf(mb.data(), mb.size(), msg::kIndexing, static_cast<unsigned long>(Wno), static_cast<unsigned long>(n),
+                  static_cast<unsigned long>(hs), headword.data());
     show_progress(mb);
     ++Wno;
   }
@@ -218,8 +219,7 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
   }
   // While the lock was not held, another run may have cleared the
   // temporary file away as stale.
-  if (!target.recreate_if_removed())
-    end_run_for_file(msg::kIndexCantCreate, dic.f_inx.data(), std::strerror(errno));
+  if (!target.recreate_if_removed()) end_run_for_file(msg::kIndexCantCreate, dic.f_inx.data(), std::strerror(errno));
 
   std::unique_ptr<SlotTable> table;
   std::vector<CompanionSlot> slots;
@@ -235,10 +235,10 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
   dic.fp_x = target.take_file();
   table->release_bytes();
   // A record past 2 GiB has no exact entry: such a dictionary goes without.
-  const bool representable = std::none_of(slots.begin(), slots.end(), [](const CompanionSlot& s) {
-    return (s.offset & kReadAlways) != 0;
-  });
-  if (representable && wants_companion(m)) write_companion(dic, slots, [&](uint32_t h) { return table->first_free(h); });
+  const bool representable =
+      std::none_of(slots.begin(), slots.end(), [](const CompanionSlot& s) { return (s.offset & kReadAlways) != 0; });
+  if (representable && wants_companion(m))
+    write_companion(dic, slots, [&](uint32_t h) { return table->first_free(h); });
 }
 
 void build_index(Dictionary& dic) {

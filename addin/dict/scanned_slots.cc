@@ -1,7 +1,6 @@
 // The slots a run's probes have read: when they may be passed unread.
 #include "addin/dict/scanned_slots.h"
 
-
 #include <algorithm>
 
 #include "platform/files/files.h"
@@ -35,9 +34,8 @@ void follow_index(ScannedSlots& s, int fd, int dic, uint32_t m) {
     forget(s);
     return;
   }
-  const bool same = s.fd == fd && s.dic == dic && s.m == m && s.dev == st.dev && s.ino == st.ino &&
-                    s.size == st.size && s.mtime_s == st.mtime_s &&
-                    s.mtime_ns == st.mtime_ns && s.ctime_s == st.ctime_s &&
+  const bool same = s.fd == fd && s.dic == dic && s.m == m && s.dev == st.dev && s.ino == st.ino && s.size == st.size &&
+                    s.mtime_s == st.mtime_s && s.mtime_ns == st.mtime_ns && s.ctime_s == st.ctime_s &&
                     s.ctime_ns == st.ctime_ns;
   if (same) return;
   forget(s);

@@ -8,8 +8,8 @@
 
 namespace addin::dict {
 
-using addin::ScannedSlots;
 using addin::kBlockSlotsSeen;
+using addin::ScannedSlots;
 
 // Where a probe goes next from slot n (n < end) for the hash hs: either up
 // to `end`, past slots known to be taken and to hold no hs (`known`), or

@@ -27,7 +27,7 @@ class SlotReader {
 
  private:
   static constexpr uint32_t kBlockSlots = 16384;  // 128 KiB a read
-  bool load(uint32_t k, uint32_t limit);  // makes slot k resident, reading below limit
+  bool load(uint32_t k, uint32_t limit);          // makes slot k resident, reading below limit
   int fd_;
   uint32_t m_;
   uint32_t first_ = 0, count_ = 0;  // slots held in the buffer

@@ -34,23 +34,31 @@ bool is_blank_line(const Piece& p, size_t n) {
 }
 
 // A CR, or an LF that has no CR before it, ends a line.
-bool is_line_end(const Piece& p, size_t k) {
-  return p[k] == '\r' || (p[k] == '\n' && (k == 0 || p[k - 1] != '\r'));
-}
+bool is_line_end(const Piece& p, size_t k) { return p[k] == '\r' || (p[k] == '\n' && (k == 0 || p[k - 1] != '\r')); }
 
 // Stores field number f (from 0), cut to the field's width.
 void store_field(SynInfo& s, int f, const char* text, size_t n) {
   switch (f) {
-    case 0: copy_bounded(s.pSufPre, text, n); break;
-    case 1: copy_bounded(s.pOrgPart, text, n); break;
-    case 2: copy_bounded(s.pSufWord, text, n); break;
+    case 0:
+      copy_bounded(s.pSufPre, text, n);
+      break;
+    case 1:
+      copy_bounded(s.pOrgPart, text, n);
+      break;
+    case 2:
+      copy_bounded(s.pSufWord, text, n);
+      break;
     case 3:
       // "_" (or anything that begins with it) stands for no replacement.
       if (n > 0 && text[0] == '_') n = 0;
       copy_bounded(s.pBchange, text, n);
       break;
-    case 4: copy_bounded(s.pMean, text, n); break;
-    default: copy_bounded(s.pAftPart, text, n); break;
+    case 4:
+      copy_bounded(s.pMean, text, n);
+      break;
+    default:
+      copy_bounded(s.pAftPart, text, n);
+      break;
   }
 }
 

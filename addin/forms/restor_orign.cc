@@ -16,8 +16,7 @@ constexpr int at_end(int org) { return org == 0 ? 5 : org == 3 ? 4 : org; }
 bool apply_suffix(Capture& cap, size_t size, const SynInfo& s) {
   const size_t affix = std::strlen(s.pSufWord.data());
   const size_t repl = std::strlen(s.pBchange.data());
-  if (affix > size || std::memcmp(cap.str.data() + size - affix, s.pSufWord.data(), affix) != 0)
-    return false;
+  if (affix > size || std::memcmp(cap.str.data() + size - affix, s.pSufWord.data(), affix) != 0) return false;
   // A candidate too long for a word buffer is no match.
   if (size - affix + repl >= cap.str.size()) return false;
   std::memcpy(cap.str.data() + size - affix, s.pBchange.data(), repl);

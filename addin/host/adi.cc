@@ -13,7 +13,7 @@ using platform::dos::set_lo;
 using platform::dos::to_far;
 
 namespace {
-FarPtr g_edit_info;   // cached far pointers, null until the editor answers
+FarPtr g_edit_info;  // cached far pointers, null until the editor answers
 FarPtr g_block_info;
 
 void put_word(unsigned char* p, uint16_t w) {
@@ -70,8 +70,7 @@ void Adi_InpS(const char* text) { Adi_dosx_fp(kFnInpS, to_far(text)); }
 
 uint16_t Adi_GetC() { return Adi_dos(kFnGetC); }
 
-uint16_t Adi_SGetS(char* buffer, const char* prompt, uint16_t field_width, uint16_t max_bytes,
-                   uint16_t fifth) {
+uint16_t Adi_SGetS(char* buffer, const char* prompt, uint16_t field_width, uint16_t max_bytes, uint16_t fifth) {
   unsigned char block[kSGetSBlockSize];
   const FarPtr p = to_far(prompt);
   const FarPtr b = to_far(buffer);

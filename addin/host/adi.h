@@ -30,8 +30,7 @@ void Adi_InpS(const char* text);
 uint16_t Adi_GetC();
 // Line input into buffer (at most max_bytes bytes), after prompt.
 // Returns FFFFh when cancelled, else the editor's BX.
-uint16_t Adi_SGetS(char* buffer, const char* prompt, uint16_t field_width, uint16_t max_bytes,
-                   uint16_t fifth);
+uint16_t Adi_SGetS(char* buffer, const char* prompt, uint16_t field_width, uint16_t max_bytes, uint16_t fifth);
 // Modes of Adi_Msg.
 constexpr uint8_t kMsgWaitKey = 0;  // shown until a key
 constexpr uint8_t kMsgNoWait = 1;   // shown, returns at once

@@ -18,21 +18,21 @@ struct Dictionary {
   int Part = 0;
   Path f_dic{};
   Path f_inx{};
-  platform::files::File fp_d;  // dictionary
-  platform::files::File fp_x;  // index
+  platform::files::File fp_d;       // dictionary
+  platform::files::File fp_x;       // index
   platform::files::File companion;  // the index's companion, when usable
   uint32_t companion_entries = 0;
   platform::files::Status companion_index, companion_dic;  // what it was checked against
-  std::vector<unsigned char> plan_entries;  // the entries of one probe
+  std::vector<unsigned char> plan_entries;                 // the entries of one probe
   uint32_t WordSize = 0;
   uint32_t ModSize = 0;
-  uint64_t checked_size = 0;   // the dictionary's length when its index was checked
-  ScannedSlots scanned;        // what this run's probes read of the open index
-  Line str_d{};                // the dictionary line at a slot, or a record typed
-  Word str_e{};                // headword at a slot
-  Word str_conv{};             // candidate after StrConv
+  uint64_t checked_size = 0;     // the dictionary's length when its index was checked
+  ScannedSlots scanned;          // what this run's probes read of the open index
+  Line str_d{};                  // the dictionary line at a slot, or a record typed
+  Word str_e{};                  // headword at a slot
+  Word str_conv{};               // candidate after StrConv
   std::array<char, 6> str_op{};  // part code of a hit
-  Line str_m{};                // meaning of a hit
+  Line str_m{};                  // meaning of a hit
 };
 
 }  // namespace addin

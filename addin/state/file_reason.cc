@@ -42,12 +42,18 @@ const char* not_regular(int fd) {
 
 const char* not_regular(const platform::files::Status& st) {
   switch (st.kind) {
-    case platform::files::Kind::kRegular: return nullptr;
-    case platform::files::Kind::kDirectory: return std::strerror(EISDIR);
-    case platform::files::Kind::kFifo: return "a FIFO, not a regular file";
-    case platform::files::Kind::kDevice: return "a device, not a regular file";
-    case platform::files::Kind::kSocket: return "a socket, not a regular file";
-    case platform::files::Kind::kOther: break;
+    case platform::files::Kind::kRegular:
+      return nullptr;
+    case platform::files::Kind::kDirectory:
+      return std::strerror(EISDIR);
+    case platform::files::Kind::kFifo:
+      return "a FIFO, not a regular file";
+    case platform::files::Kind::kDevice:
+      return "a device, not a regular file";
+    case platform::files::Kind::kSocket:
+      return "a socket, not a regular file";
+    case platform::files::Kind::kOther:
+      break;
   }
   return "not a regular file";
 }

@@ -8,7 +8,7 @@
 namespace addin {
 
 struct Output {
-  Line str_j{};              // this dictionary's assembled text
+  Line str_j{};  // this dictionary's assembled text
   std::array<char, kDispSize> str_disp{};
   std::array<std::array<char, kTwordSize>, kTwordSlots> str_tword{};
   std::array<char, 2> MaxTw{};

@@ -14,10 +14,10 @@ struct Rules {
   int OrgAtr = 0;
   int oldSufno = 0;
   int cnv = 0;
-  Word oldstr2{};            // a suffix-made candidate kept while prefixes are tried
+  Word oldstr2{};  // a suffix-made candidate kept while prefixes are tried
   int oldsize2 = 0;
   Path f_syn{};
-  std::FILE* fp_s = nullptr; // rules file, while it is read
+  std::FILE* fp_s = nullptr;  // rules file, while it is read
 };
 
 }  // namespace addin

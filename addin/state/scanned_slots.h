@@ -32,9 +32,9 @@ struct ScannedSlots {
   bool have_stretch = false;
   uint32_t from = 0, to = 0;
 
-  std::vector<uint16_t> set_of_block;                // index into sets, kNoSet if none
-  std::vector<std::array<uint64_t, 1024>> sets;      // 65,536 bits each
-  std::unique_ptr<unsigned char[]> block;            // the slot reader's buffer
+  std::vector<uint16_t> set_of_block;            // index into sets, kNoSet if none
+  std::vector<std::array<uint64_t, 1024>> sets;  // 65,536 bits each
+  std::unique_ptr<unsigned char[]> block;        // the slot reader's buffer
 };
 
 }  // namespace addin

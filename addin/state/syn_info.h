@@ -10,11 +10,11 @@ constexpr int kSynLineBytes = 79;
 
 struct SynInfo {
   std::array<char, kSynLineBytes + 1> pSufPre{};  // kind: "s"/"S" suffix, "p"/"P" prefix
-  std::array<char, 6> pOrgPart{};  // base part: codes the base form must share
-  std::array<char, 10> pSufWord{}; // affix replaced (suffix) or removed (prefix)
-  std::array<char, 6> pBchange{};  // replacement of a suffix rule
-  std::array<char, 10> pMean{};    // note joined to every translation
-  std::array<char, 6> pAftPart{};  // after-part: stored, never read
+  std::array<char, 6> pOrgPart{};                 // base part: codes the base form must share
+  std::array<char, 10> pSufWord{};                // affix replaced (suffix) or removed (prefix)
+  std::array<char, 6> pBchange{};                 // replacement of a suffix rule
+  std::array<char, 10> pMean{};                   // note joined to every translation
+  std::array<char, 6> pAftPart{};                 // after-part: stored, never read
 };
 
 constexpr int kSynRecords = 300;

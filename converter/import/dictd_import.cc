@@ -26,12 +26,18 @@ bool b64_value(std::string_view s, std::uint64_t& v) {
   if (s.empty() || s.size() > 8) return false;
   for (char c : s) {
     int d;
-    if (c >= 'A' && c <= 'Z') d = c - 'A';
-    else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') d = c - '0' + 52;
-    else if (c == '+') d = 62;
-    else if (c == '/') d = 63;
-    else return false;
+    if (c >= 'A' && c <= 'Z')
+      d = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      d = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      d = c - '0' + 52;
+    else if (c == '+')
+      d = 62;
+    else if (c == '/')
+      d = 63;
+    else
+      return false;
     v = v * 64 + static_cast<std::uint64_t>(d);
   }
   return true;
@@ -57,10 +63,14 @@ unsigned char header_parts(std::string_view header) {
   while (!tags.empty()) {
     const std::size_t cut = tags.find_first_of(", ");
     const std::string_view t = tags.substr(0, cut);
-    if (t == "n" || t == "pn") parts |= kNoun;
-    else if (t == "v" || t == "vt" || t == "vi") parts |= kVerb;
-    else if (t == "adj") parts |= kAdjective;
-    else if (t == "adv") parts |= kAdverb;
+    if (t == "n" || t == "pn")
+      parts |= kNoun;
+    else if (t == "v" || t == "vt" || t == "vi")
+      parts |= kVerb;
+    else if (t == "adj")
+      parts |= kAdjective;
+    else if (t == "adv")
+      parts |= kAdverb;
     if (cut == std::string_view::npos) break;
     tags.remove_prefix(cut + 1);
   }
@@ -97,8 +107,7 @@ void body_items(std::string_view body, std::vector<std::string>& items) {
     if (l.empty() || !take) continue;
     // "走る 2.": the number of the next note ends up behind the translation.
     const std::size_t sp = l.rfind(' ');
-    if (sp != std::string_view::npos && sense_number(l.substr(sp + 1)) == l.size() - sp - 1)
-      l = trim(l.substr(0, sp));
+    if (sp != std::string_view::npos && sense_number(l.substr(sp + 1)) == l.size() - sp - 1) l = trim(l.substr(0, sp));
     split_meaning(l, MeaningForm::kPlain, items);
     take = false;
   }
@@ -120,8 +129,7 @@ void parse_dictd(ImportRun& run, std::string_view index, std::string_view dict) 
     const std::size_t t1 = line.find('\t');
     const std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
     std::uint64_t off = 0, len = 0;
-    if (t2 == std::string_view::npos ||
-        !b64_value(line.substr(t1 + 1, t2 - t1 - 1), off) ||
+    if (t2 == std::string_view::npos || !b64_value(line.substr(t1 + 1, t2 - t1 - 1), off) ||
         !b64_value(line.substr(t2 + 1, line.find('\t', t2 + 1) - t2 - 1), len)) {
       ++run.report.records;
       run.report.note(Note::kBadRecord, where, line);

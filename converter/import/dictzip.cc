@@ -20,8 +20,8 @@ struct Chunk {
 
 struct Table {
   std::vector<Chunk> chunks;
-  std::uint32_t crc = 0;    // of all the inflated data, from the trailer
-  std::size_t total = 0;    // its size
+  std::uint32_t crc = 0;  // of all the inflated data, from the trailer
+  std::size_t total = 0;  // its size
 };
 
 unsigned byte(std::string_view s, std::size_t at) { return static_cast<unsigned char>(s[at]); }

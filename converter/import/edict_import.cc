@@ -18,8 +18,8 @@ unsigned char tag_parts(std::string_view t) {
   if (t.substr(0, 3) == "adj") return kAdjective;
   if (t.substr(0, 3) == "adv") return kAdverb;
   if (t.size() >= 2 && t[0] == 'v' && t[1] >= '0' && t[1] <= '9') return kVerb;
-  static constexpr const char* kVerbs[] = {"vs", "vs-i", "vs-s", "vs-c", "vk", "vz", "vi", "vt", "vn", "vr",
-                                           "v-unspec"};
+  static constexpr const char* kVerbs[] = {"vs", "vs-i", "vs-s", "vs-c", "vk",      "vz",
+                                           "vi", "vt",   "vn",   "vr",   "v-unspec"};
   for (const char* v : kVerbs)
     if (t == v) return kVerb;
   return 0;

@@ -62,8 +62,8 @@ bool format_name(const char* a, Format& f) {
   static constexpr struct {
     const char* name;
     Format format;
-  } kFormats[] = {{"tsv", Format::kTsv}, {"dictd", Format::kDictd}, {"stardict", Format::kStardict},
-                  {"edict", Format::kEdict}};
+  } kFormats[] = {
+      {"tsv", Format::kTsv}, {"dictd", Format::kDictd}, {"stardict", Format::kStardict}, {"edict", Format::kEdict}};
   for (const auto& k : kFormats)
     if (std::strcmp(a, k.name) == 0) return f = k.format, true;
   return false;
@@ -78,8 +78,7 @@ bool detect_format(const std::string& path, Format& f) {
 
 bool same_file(const std::string& a, const std::string& b) {
   struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // The files a source reads, for the same-file check.
@@ -152,10 +151,18 @@ int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* 
     std::string error;
     bool ok = false;
     switch (s.format) {
-      case Format::kTsv: ok = import_tsv(run, s.path, error); break;
-      case Format::kDictd: ok = import_dictd(run, s.path, error); break;
-      case Format::kStardict: ok = import_stardict(run, s.path, error); break;
-      case Format::kEdict: ok = import_edict(run, s.path, error); break;
+      case Format::kTsv:
+        ok = import_tsv(run, s.path, error);
+        break;
+      case Format::kDictd:
+        ok = import_dictd(run, s.path, error);
+        break;
+      case Format::kStardict:
+        ok = import_stardict(run, s.path, error);
+        break;
+      case Format::kEdict:
+        ok = import_edict(run, s.path, error);
+        break;
     }
     if (!ok) {
       end_progress(run);
@@ -180,9 +187,8 @@ int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* 
   }
   if (e != 0) return fail(err, "cannot write " + destination + ": " + std::strerror(e));
   print_report(run.report, destination, err);
-  std::fprintf(err,
-               parts ? "  part codes written: give this dictionary a Part digit of 1 in MIRKA.CFG\n"
-                     : "  no part codes: give this dictionary a Part digit of 0 in MIRKA.CFG\n");
+  std::fprintf(err, parts ? "  part codes written: give this dictionary a Part digit of 1 in MIRKA.CFG\n"
+                          : "  no part codes: give this dictionary a Part digit of 0 in MIRKA.CFG\n");
   return 0;
 }
 

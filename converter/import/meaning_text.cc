@@ -14,9 +14,22 @@ struct NamedEntity {
 };
 
 constexpr std::array<NamedEntity, 16> kEntities = {{
-    {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}, {"nbsp", ' '},
-    {"mdash", 0x2014}, {"ndash", 0x2013}, {"hellip", 0x2026}, {"middot", 0xB7}, {"lsquo", 0x2018},
-    {"rsquo", 0x2019}, {"ldquo", 0x201C}, {"rdquo", 0x201D}, {"times", 0xD7}, {"deg", 0xB0},
+    {"amp", '&'},
+    {"lt", '<'},
+    {"gt", '>'},
+    {"quot", '"'},
+    {"apos", '\''},
+    {"nbsp", ' '},
+    {"mdash", 0x2014},
+    {"ndash", 0x2013},
+    {"hellip", 0x2026},
+    {"middot", 0xB7},
+    {"lsquo", 0x2018},
+    {"rsquo", 0x2019},
+    {"ldquo", 0x201C},
+    {"rdquo", 0x201D},
+    {"times", 0xD7},
+    {"deg", 0xB0},
 }};
 
 // Tags after which a new item begins.
@@ -43,8 +56,7 @@ void end_item(std::string& cur, std::vector<std::string>& items) {
   // A sense number: "1. ", "2) ".
   std::size_t d = b;
   while (d < cur.size() && cur[d] >= '0' && cur[d] <= '9') ++d;
-  if (d > b && d - b <= 3 && d + 1 < cur.size() && (cur[d] == '.' || cur[d] == ')') && cur[d + 1] == ' ')
-    b = d + 2;
+  if (d > b && d - b <= 3 && d + 1 < cur.size() && (cur[d] == '.' || cur[d] == ')') && cur[d + 1] == ' ') b = d + 2;
   std::size_t e = cur.size();
   while (e > b && (cur[e - 1] == ' ' || cur[e - 1] == '\t')) --e;
   if (e > b) items.emplace_back(cur, b, e - b);
@@ -66,10 +78,14 @@ std::size_t decode_entity(std::string_view s, std::size_t i, std::string& out) {
     for (; k < name.size(); ++k) {
       const char c = name[k];
       int digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return 0;
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if (hex && c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
+      else if (hex && c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+      else
+        return 0;
       v = v * (hex ? 16 : 10) + static_cast<char32_t>(digit);
       if (v > 0x10FFFF) return 0;
     }
@@ -115,10 +131,14 @@ void split_meaning(std::string_view text, MeaningForm form, std::vector<std::str
       ++i;
     } else if (c == '\\' && form == MeaningForm::kTsv && i + 1 < text.size()) {
       const char e = text[i + 1];
-      if (e == 'n') end_item(cur, items);
-      else if (e == 't') cur += ' ';
-      else if (e == '\\') cur += '\\';
-      else cur.append(text.data() + i, 2);
+      if (e == 'n')
+        end_item(cur, items);
+      else if (e == 't')
+        cur += ' ';
+      else if (e == '\\')
+        cur += '\\';
+      else
+        cur.append(text.data() + i, 2);
       i += 2;
     } else if (c == '<' && markup) {
       const std::size_t close = text.find('>', i + 1);

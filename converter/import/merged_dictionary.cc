@@ -55,8 +55,7 @@ std::string join_words(std::string_view s) {
 // trimmed and runs of them made one. Returns the characters without a
 // Shift-JIS form, written as "?".
 std::size_t clean_item(std::string_view s, std::string& out) {
-  static const std::uint16_t kComma = sjis_code(0xFF0C), kSemicolon = sjis_code(0xFF1B),
-                             kBar = sjis_code(0xFF5C);
+  static const std::uint16_t kComma = sjis_code(0xFF0C), kSemicolon = sjis_code(0xFF1B), kBar = sjis_code(0xFF5C);
   const std::size_t start = out.size();
   std::size_t bad = 0;
   bool gap = false;
@@ -224,10 +223,14 @@ bool head_form(std::string_view raw, std::string& joined, std::string& out, Note
   std::size_t bad = 0;
   utf8_to_sjis(joined, out, &bad);
   const std::string_view sj = std::string_view(out).substr(at);
-  if (bad) refusal = Note::kNotShiftJis;
-  else if (sj.size() > kMaxHeadword) refusal = Note::kTooLong;
-  else if (!capturable(sj)) refusal = Note::kUnfindable;
-  else return true;
+  if (bad)
+    refusal = Note::kNotShiftJis;
+  else if (sj.size() > kMaxHeadword)
+    refusal = Note::kTooLong;
+  else if (!capturable(sj))
+    refusal = Note::kUnfindable;
+  else
+    return true;
   out.resize(at);
   return false;
 }
@@ -252,8 +255,10 @@ void enter_head(ImportRun& run, std::string_view sj, std::uint32_t hash, std::st
   h.parts |= parts;
   const auto r = static_cast<std::uint32_t>(d.refs.size());
   d.refs.push_back({block, MergedDictionary::kNone, run.source.index * 2 + (common ? 0 : 1)});
-  if (h.first == MergedDictionary::kNone) h.first = r;
-  else d.refs[h.last].next = r;
+  if (h.first == MergedDictionary::kNone)
+    h.first = r;
+  else
+    d.refs[h.last].next = r;
   h.last = r;
 }
 
@@ -305,9 +310,12 @@ std::string reverse_headword(std::string_view gloss) {
   std::string plain;
   int depth = 0;
   for (char c : gloss) {
-    if (c == '(' || c == '[' || c == '{') ++depth;
-    else if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
-    else if (depth == 0) plain += c;
+    if (c == '(' || c == '[' || c == '{')
+      ++depth;
+    else if ((c == ')' || c == ']' || c == '}') && depth > 0)
+      --depth;
+    else if (depth == 0)
+      plain += c;
   }
   std::vector<std::string_view> words;
   std::string_view rest(plain);
@@ -319,8 +327,7 @@ std::string reverse_headword(std::string_view gloss) {
     words.push_back(rest.substr(0, e));
     rest.remove_prefix(e);
   }
-  if (words.size() >= 2 && (words[0] == "to" || words[0] == "a" || words[0] == "an"))
-    words.erase(words.begin());
+  if (words.size() >= 2 && (words[0] == "to" || words[0] == "a" || words[0] == "an")) words.erase(words.begin());
   if (words.empty() || words.size() > 3) return {};
   std::string out;
   for (std::string_view w : words) {
@@ -439,8 +446,10 @@ void add_prepared(ImportRun& run, const PreparedRecords& b, std::size_t k) {
   for (std::size_t h = r.heads_at; h < r.heads_end; ++h) {
     const PreparedRecords::HeadForm& f = b.heads[h];
     const std::string_view shown = text.substr(f.text_at, f.text_len);
-    if (f.refused) run.report.note(f.refusal, where, shown);
-    else enter_head(run, text.substr(f.at, f.len), f.hash, shown, block, r.parts, r.common, where);
+    if (f.refused)
+      run.report.note(f.refusal, where, shown);
+    else
+      enter_head(run, text.substr(f.at, f.len), f.hash, shown, block, r.parts, r.common, where);
   }
 }
 

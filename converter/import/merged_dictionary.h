@@ -45,12 +45,12 @@ struct Entry {
 };
 
 struct Head {
-  std::uint32_t word;     // offset of the headword in MergedDictionary::words
-  std::uint8_t len;       // its length
-  std::uint8_t parts;     // part bits of all its records
-  std::uint32_t first;    // first and last reference
+  std::uint32_t word;   // offset of the headword in MergedDictionary::words
+  std::uint8_t len;     // its length
+  std::uint8_t parts;   // part bits of all its records
+  std::uint32_t first;  // first and last reference
   std::uint32_t last;
-  std::uint32_t record;   // the last record that named it
+  std::uint32_t record;  // the last record that named it
 };
 
 struct Ref {
@@ -61,32 +61,32 @@ struct Ref {
 
 struct MergedDictionary {
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  std::string words;            // headwords, Shift-JIS
-  std::string blocks;           // meaning blocks: items as (length byte, bytes), then a 0 byte
-  std::vector<Head> heads;      // in order of first arrival
+  std::string words;        // headwords, Shift-JIS
+  std::string blocks;       // meaning blocks: items as (length byte, bytes), then a 0 byte
+  std::vector<Head> heads;  // in order of first arrival
   std::vector<Ref> refs;
   struct Slot {
     std::uint32_t head;  // index + 1, 0 free
     std::uint32_t hash;  // of its headword, so that a probe seldom reads one
   };
-  std::vector<Slot> slots;           // hash table of heads
-  std::uint32_t records = 0;         // records added so far
-  bool record_merged = false;        // the current record met an earlier headword
+  std::vector<Slot> slots;     // hash table of heads
+  std::uint32_t records = 0;   // records added so far
+  bool record_merged = false;  // the current record met an earlier headword
 };
 
 // Where the records of the current source come from and how they are taken.
 struct SourceContext {
-  std::string name;            // file name for messages
-  std::uint32_t index = 0;     // position of the source on the command line
-  bool reverse = false;        // glosses become headwords
+  std::string name;         // file name for messages
+  std::uint32_t index = 0;  // position of the source on the command line
+  bool reverse = false;     // glosses become headwords
 };
 
 struct ImportRun {
   MergedDictionary dict;
   Report report;
   SourceContext source;
-  std::FILE* progress = nullptr;      // a terminal for the progress line, or none
-  long long progress_shown_ms = 0;    // when it was last written
+  std::FILE* progress = nullptr;    // a terminal for the progress line, or none
+  long long progress_shown_ms = 0;  // when it was last written
 };
 
 // Rewrites the progress line when enough time has passed (progress_line.cc).
@@ -108,7 +108,7 @@ void add_entry(ImportRun& run, const Entry& e);
 // the dictionary, so on any thread; cleared, not freed, between batches, so
 // that a batch after the first takes no new memory.
 struct PreparedRecords {
-  struct ItemNote {  // an item with something to count
+  struct ItemNote {   // an item with something to count
     std::size_t bad;  // characters written as "?"
     bool shortened;
   };

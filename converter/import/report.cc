@@ -37,8 +37,10 @@ void Report::note(Note n, std::string_view where, std::string_view text, std::si
 
 void Report::note(Note n, Where where, std::string_view text, std::size_t count) {
   NoteCount& c = notes[static_cast<std::size_t>(n)];
-  if (c.examples.size() < 5) note(n, at_line(where.file, where.line), text, count);
-  else c.count += count;
+  if (c.examples.size() < 5)
+    note(n, at_line(where.file, where.line), text, count);
+  else
+    c.count += count;
 }
 
 void Report::merge(const Report& later) {
@@ -57,9 +59,7 @@ void Report::merge(const Report& later) {
   }
 }
 
-std::string at_line(std::string_view file, std::size_t line) {
-  return std::string(file) + ":" + std::to_string(line);
-}
+std::string at_line(std::string_view file, std::size_t line) { return std::string(file) + ":" + std::to_string(line); }
 
 std::string printable(std::string_view s, std::size_t max) {
   std::string out;
@@ -67,8 +67,8 @@ std::string printable(std::string_view s, std::size_t max) {
   while (i < s.size() && out.size() < max) {
     char32_t cp;
     const std::size_t n = next_char(s, i, cp);
-    const bool bad = (cp == 0xFFFD && n == 1) || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) ||
-                     cp == 0x2028 || cp == 0x2029;
+    const bool bad = (cp == 0xFFFD && n == 1) || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) || cp == 0x2028 ||
+                     cp == 0x2029;
     if (bad) {
       for (std::size_t k = 0; k < n; ++k) {
         char hex[8];
@@ -86,8 +86,7 @@ std::string printable(std::string_view s, std::size_t max) {
 
 void print_report(const Report& r, std::string_view destination, std::FILE* err) {
   const std::string dest = printable(destination, 200);
-  std::fprintf(err, "lexmap import: %s: %zu lines written from %zu records\n", dest.c_str(), r.written,
-               r.records);
+  std::fprintf(err, "lexmap import: %s: %zu lines written from %zu records\n", dest.c_str(), r.written, r.records);
   std::fprintf(err, "  %zu records merged into the line of an earlier record of their headword\n", r.merged);
   std::fprintf(err, "  %zu meaning items dropped as already on their line\n", r.duplicates);
   if (r.skipped_glosses)

@@ -12,8 +12,8 @@ namespace importer {
 
 // Kinds of record that are not carried, and of changes made on the way.
 enum class Note {
-  kNotShiftJis,      // headword holds a character Shift-JIS cannot hold
-  kTooLong,          // headword of 240 bytes or more
+  kNotShiftJis,  // headword holds a character Shift-JIS cannot hold
+  kTooLong,      // headword of 240 bytes or more
   kEmptyHeadword,
   kEmptyMeaning,
   kUnfindable,       // headword holds a byte the add-in's capture stops at or refuses
@@ -33,7 +33,7 @@ struct Example {
 };
 
 struct NoteCount {
-  std::size_t count = 0;  // records (or items, for kShortened, kCut, kReplaced)
+  std::size_t count = 0;          // records (or items, for kShortened, kCut, kReplaced)
   std::vector<Example> examples;  // the first five
 };
 
@@ -44,10 +44,10 @@ struct Where {
 };
 
 struct Report {
-  std::size_t records = 0;   // records read
-  std::size_t merged = 0;    // records whose headword an earlier record had
-  std::size_t written = 0;   // lines written
-  std::size_t duplicates = 0;  // items dropped as already on their line
+  std::size_t records = 0;          // records read
+  std::size_t merged = 0;           // records whose headword an earlier record had
+  std::size_t written = 0;          // lines written
+  std::size_t duplicates = 0;       // items dropped as already on their line
   std::size_t skipped_glosses = 0;  // --reverse: glosses that are no word or short phrase
   std::array<NoteCount, static_cast<std::size_t>(Note::kCount)> notes;
 

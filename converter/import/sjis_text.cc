@@ -3,8 +3,8 @@
 #include <iconv.h>
 
 #include <array>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -38,8 +38,10 @@ struct SjisTable {
     if (iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0) {
       const std::size_t n = sizeof outb - ol;
       const auto b0 = static_cast<unsigned char>(outb[0]);
-      if (n == 1) v = b0;
-      else if (n == 2) v = static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(outb[1]));
+      if (n == 1)
+        v = b0;
+      else if (n == 2)
+        v = static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(outb[1]));
     }
     return code[cp] = v;
   }

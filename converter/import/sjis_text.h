@@ -39,9 +39,12 @@ inline std::size_t next_char(std::string_view s, std::size_t i, char32_t& cp) {
   }
   std::size_t n = 0;
   char32_t v = 0, min = 0;
-  if (c >= 0xC2 && c <= 0xDF) n = 2, v = c & 0x1F, min = 0x80;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, v = c & 0x0F, min = 0x800;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, v = c & 0x07, min = 0x10000;
+  if (c >= 0xC2 && c <= 0xDF)
+    n = 2, v = c & 0x1F, min = 0x80;
+  else if (c >= 0xE0 && c <= 0xEF)
+    n = 3, v = c & 0x0F, min = 0x800;
+  else if (c >= 0xF0 && c <= 0xF4)
+    n = 4, v = c & 0x07, min = 0x10000;
   if (n == 0 || i + n > s.size()) {
     cp = 0xFFFD;
     return 1;

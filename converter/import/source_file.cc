@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

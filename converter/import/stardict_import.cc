@@ -28,7 +28,7 @@ std::uint64_t be(std::string_view s, std::size_t at, std::size_t n) {
 struct Ifo {
   bool offsets64 = false;
   std::size_t words = 0;  // wordcount, when it is a number
-  std::string types;  // sametypesequence, or empty
+  std::string types;      // sametypesequence, or empty
 };
 
 bool parse_ifo(std::string_view ifo, Ifo& out, std::string& error) {
@@ -67,13 +67,15 @@ bool parse_ifo(std::string_view ifo, Ifo& out, std::string& error) {
 
 // Takes the text fields of one entry's data into items; returns false when
 // it holds neither plain text nor HTML. seen collects the other types met.
-bool data_items(std::string_view data, const std::string& types, std::vector<std::string>& items,
-                std::string& seen) {
+bool data_items(std::string_view data, const std::string& types, std::vector<std::string>& items, std::string& seen) {
   bool any = false;
   auto take = [&](char type, std::string_view field) {
-    if (type == 'm') split_meaning(field, MeaningForm::kPlain, items), any = true;
-    else if (type == 'h') split_meaning(field, MeaningForm::kHtml, items), any = true;
-    else if (seen.find(type) == std::string::npos && seen.size() < 16) seen += type;
+    if (type == 'm')
+      split_meaning(field, MeaningForm::kPlain, items), any = true;
+    else if (type == 'h')
+      split_meaning(field, MeaningForm::kHtml, items), any = true;
+    else if (seen.find(type) == std::string::npos && seen.size() < 16)
+      seen += type;
   };
   std::size_t p = 0;
   const bool same = !types.empty();

@@ -87,9 +87,14 @@ void make_lines(Lines& b, bool reverse) {
 void parse_tsv_line(ImportRun& run, std::string_view line, std::size_t line_no, Entry& e) {
   line = line_text(line, line_no);
   switch (read_tsv_line(line, line_no, e)) {
-    case LineKind::kNone: break;
-    case LineKind::kBad: note_bad_line(run, line, line_no); break;
-    case LineKind::kRecord: add_entry(run, e); break;
+    case LineKind::kNone:
+      break;
+    case LineKind::kBad:
+      note_bad_line(run, line, line_no);
+      break;
+    case LineKind::kRecord:
+      add_entry(run, e);
+      break;
   }
 }
 

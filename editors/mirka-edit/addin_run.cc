@@ -58,13 +58,13 @@ AddinResult run_addin(const std::string& mirka, const AddinRequest& request) {
   hand_over.column = request.cursor.x + 1;
   hand_over.width = static_cast<unsigned>(std::clamp(request.width, 10, 1000));
   std::string dir;
-  if (!platform::editor::create_session(tmp && *tmp ? tmp : "/tmp", hand_over, dir, result.message))
-    return result;
+  if (!platform::editor::create_session(tmp && *tmp ? tmp : "/tmp", hand_over, dir, result.message)) return result;
   // Error lines go to a file of their own, so that the redrawn screen can
   // show them.
   std::FILE* err = std::tmpfile();
 
-  struct sigaction ignore {}, old_int {}, old_quit {};
+  struct sigaction ignore {
+  }, old_int{}, old_quit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &old_int);

@@ -11,17 +11,17 @@ namespace mirka_edit {
 using platform::editor::Position;
 
 struct AddinRequest {
-  std::string text;   // the whole text's bytes
-  Position cursor;    // from 0
-  int width = 80;     // nWidth, 10 to 1000
+  std::string text;  // the whole text's bytes
+  Position cursor;   // from 0
+  int width = 80;    // nWidth, 10 to 1000
 };
 
 struct AddinResult {
-  bool ran = false;       // mirka started and ended by itself
-  bool changed = false;   // text differs from the request's
+  bool ran = false;      // mirka started and ended by itself
+  bool changed = false;  // text differs from the request's
   std::string text;
   Position cursor;
-  std::string message;    // for the message line: why it failed, or mirka's error line
+  std::string message;  // for the message line: why it failed, or mirka's error line
 };
 
 // The mirka program: $MIRKA, else the mirka beside this program, else

@@ -16,7 +16,11 @@ constexpr size_t kUndoDepth = 200;
 constexpr char kHelp[] = "^S save  ^Q quit  ^T translate  ^Z undo";
 
 enum Ctrl : unsigned char {
-  kCtrlL = 0x0C, kCtrlQ = 0x11, kCtrlS = 0x13, kCtrlT = 0x14, kCtrlZ = 0x1A,
+  kCtrlL = 0x0C,
+  kCtrlQ = 0x11,
+  kCtrlS = 0x13,
+  kCtrlT = 0x14,
+  kCtrlZ = 0x1A,
 };
 
 // The cursor onto line (clamped to the text) at byte column x, moved onto
@@ -78,16 +82,24 @@ bool TextEditor::handle_edit_key(const Key& key) {
     case KeyName::kPageUp:
     case KeyName::kPageDown: {
       const long page = std::max(1, text_rows() - 1);
-      const long by = key.name == KeyName::kUp ? -1 : key.name == KeyName::kDown ? 1
-                      : key.name == KeyName::kPageUp ? -page : page;
+      const long by = key.name == KeyName::kUp       ? -1
+                      : key.name == KeyName::kDown   ? 1
+                      : key.name == KeyName::kPageUp ? -page
+                                                     : page;
       const long line = static_cast<long>(buffer_.cursor().line) + by;
       move_to(buffer_, static_cast<size_t>(std::max(0L, line)), goal_col_);
       vertical_ = true;
       return true;
     }
-    case KeyName::kLeft: buffer_.left(1); return true;
-    case KeyName::kRight: buffer_.right(1); return true;
-    case KeyName::kHome: move_to(buffer_, buffer_.cursor().line, 0); return true;
+    case KeyName::kLeft:
+      buffer_.left(1);
+      return true;
+    case KeyName::kRight:
+      buffer_.right(1);
+      return true;
+    case KeyName::kHome:
+      move_to(buffer_, buffer_.cursor().line, 0);
+      return true;
     case KeyName::kEnd:
       move_to(buffer_, buffer_.cursor().line, buffer_.line(buffer_.cursor().line).bytes.size());
       return true;
@@ -101,8 +113,10 @@ bool TextEditor::handle_edit_key(const Key& key) {
       buffer_.insert_text(codec_.to_sjis(key.text));
       return true;
     }
-    case KeyName::kByte: break;
-    default: return true;
+    case KeyName::kByte:
+      break;
+    default:
+      return true;
   }
   const unsigned char c = key.byte;
   if (c == 0x0D || c == 0x0A) {

@@ -18,8 +18,7 @@ KeyReader g_reader = nullptr;
 bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 bool is_sjis_codeset(const char* codeset) {
-  static const char* const kNames[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J",
-                                       "MS_KANJI"};
+  static const char* const kNames[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI"};
   for (const char* n : kNames)
     if (strcasecmp(codeset, n) == 0) return true;
   return false;
@@ -42,9 +41,7 @@ void convert_run(iconv_t cd, const char* s, size_t n, bool show, std::string& ou
     if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
     // A byte (or a lead byte with its trail) that does not convert.
     size_t bad = 1;
-    if (is_lead(static_cast<unsigned char>(*in)) && left >= 2 &&
-        static_cast<unsigned char>(in[1]) >= 0x40)
-      bad = 2;
+    if (is_lead(static_cast<unsigned char>(*in)) && left >= 2 && static_cast<unsigned char>(in[1]) >= 0x40) bad = 2;
     for (size_t k = 0; k < bad; ++k) {
       if (show) {
         char hex[8];

@@ -8,10 +8,10 @@ namespace platform::dos {
 // General registers, as a DOS call sees them. The byte view (AL, AH, ...)
 // is the low and high byte of the first four words; see lo()/hi().
 struct REGS {
-  uint16_t ax = 0;     // accumulator; 20CAh selects the editor's service
-  uint16_t bx = 0;     // function code in, main result out
-  uint16_t cx = 0;     // count or byte arguments
-  uint16_t dx = 0;     // value or offset of a far pointer
+  uint16_t ax = 0;  // accumulator; 20CAh selects the editor's service
+  uint16_t bx = 0;  // function code in, main result out
+  uint16_t cx = 0;  // count or byte arguments
+  uint16_t dx = 0;  // value or offset of a far pointer
   uint16_t si = 0;
   uint16_t di = 0;
   uint16_t cflag = 0;  // carry flag after the call

@@ -42,20 +42,28 @@ bool parse_item(std::string_view s, unsigned& n) {
 
 bool fits(AnswerKind kind, Request request) {
   switch (request) {
-    case Request::kKey: return kind == AnswerKind::kKey;
-    case Request::kYesNo: return kind == AnswerKind::kYes || kind == AnswerKind::kNo;
-    case Request::kLineInput: return kind == AnswerKind::kLine || kind == AnswerKind::kCancel;
-    case Request::kMenu: return kind == AnswerKind::kMenu || kind == AnswerKind::kMenuCancel;
+    case Request::kKey:
+      return kind == AnswerKind::kKey;
+    case Request::kYesNo:
+      return kind == AnswerKind::kYes || kind == AnswerKind::kNo;
+    case Request::kLineInput:
+      return kind == AnswerKind::kLine || kind == AnswerKind::kCancel;
+    case Request::kMenu:
+      return kind == AnswerKind::kMenu || kind == AnswerKind::kMenuCancel;
   }
   return false;
 }
 
 const char* request_name(Request request) {
   switch (request) {
-    case Request::kKey: return "a key read";
-    case Request::kYesNo: return "a yes-no question";
-    case Request::kLineInput: return "a line input";
-    case Request::kMenu: return "a menu";
+    case Request::kKey:
+      return "a key read";
+    case Request::kYesNo:
+      return "a yes-no question";
+    case Request::kLineInput:
+      return "a line input";
+    case Request::kMenu:
+      return "a menu";
   }
   return "";
 }
@@ -71,14 +79,20 @@ Answer parse_answer(std::string_view line) {
     return a;
   }
   const std::string_view s = trim_blanks(line);
-  if (s == "yes") a.kind = AnswerKind::kYes;
-  else if (s == "no") a.kind = AnswerKind::kNo;
-  else if (s == "cancel") a.kind = AnswerKind::kCancel;
-  else if (s.substr(0, 4) == "key " && parse_key(trim_blanks(s.substr(4)), a.value)) a.kind = AnswerKind::kKey;
+  if (s == "yes")
+    a.kind = AnswerKind::kYes;
+  else if (s == "no")
+    a.kind = AnswerKind::kNo;
+  else if (s == "cancel")
+    a.kind = AnswerKind::kCancel;
+  else if (s.substr(0, 4) == "key " && parse_key(trim_blanks(s.substr(4)), a.value))
+    a.kind = AnswerKind::kKey;
   else if (s.substr(0, 5) == "menu ") {
     const std::string_view arg = trim_blanks(s.substr(5));
-    if (arg == "cancel") a.kind = AnswerKind::kMenuCancel;
-    else if (parse_item(arg, a.value)) a.kind = AnswerKind::kMenu;
+    if (arg == "cancel")
+      a.kind = AnswerKind::kMenuCancel;
+    else if (parse_item(arg, a.value))
+      a.kind = AnswerKind::kMenu;
   }
   return a;
 }

@@ -1,9 +1,9 @@
 // Block marking, copy, delete and insert of the copied text.
 // A block on one line is the bytes between its ends; a block over several
 // lines is every line from the first to the last, with their line ends.
-#include "platform/editor/edit_buffer.h"
-
 #include <utility>
+
+#include "platform/editor/edit_buffer.h"
 
 namespace platform::editor {
 

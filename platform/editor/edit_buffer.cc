@@ -11,9 +11,12 @@ namespace platform::editor {
 
 std::string_view line_end_bytes(LineEnd end) {
   switch (end) {
-    case LineEnd::kLf: return "\n";
-    case LineEnd::kCrLf: return "\r\n";
-    case LineEnd::kNone: break;
+    case LineEnd::kLf:
+      return "\n";
+    case LineEnd::kCrLf:
+      return "\r\n";
+    case LineEnd::kNone:
+      break;
   }
   return {};
 }
@@ -34,7 +37,8 @@ EditBuffer::EditBuffer(std::string_view text, LineEnd kind_without_ends) : kind_
     lines_.push_back(std::move(l));
     start = i + 1;
   }
-  if (start < text.size() || lines_.empty()) lines_.push_back(Line{std::string(text.substr(start)), LineEnd::kNone, false});
+  if (start < text.size() || lines_.empty())
+    lines_.push_back(Line{std::string(text.substr(start)), LineEnd::kNone, false});
 }
 
 namespace {

@@ -14,9 +14,9 @@ namespace platform::editor {
 enum class LineEnd : uint8_t { kNone, kLf, kCrLf };
 
 struct Line {
-  std::string bytes;             // without the line end
+  std::string bytes;  // without the line end
   LineEnd end = LineEnd::kNone;
-  bool created = false;          // made past the last line by set_cursor
+  bool created = false;  // made past the last line by set_cursor
 };
 
 struct Position {
@@ -25,8 +25,8 @@ struct Position {
   bool operator==(const Position&) const = default;
 };
 
-constexpr size_t kMaxLines = 65535;     // the host's line numbers are 16 bits
-constexpr size_t kGetLBytes = 1599;     // a line handed out, without its NUL
+constexpr size_t kMaxLines = 65535;       // the host's line numbers are 16 bits
+constexpr size_t kGetLBytes = 1599;       // a line handed out, without its NUL
 constexpr size_t kMaxStartColumn = 1599;  // the start cursor may stand this far out
 
 class EditBuffer {

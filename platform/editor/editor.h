@@ -19,7 +19,7 @@ struct Editor {
   unsigned width = kDefaultWidth;  // nWidth
   EventLog log;
   std::unique_ptr<Ui> ui;
-  size_t view_top = 0;             // first line of the edit window
+  size_t view_top = 0;  // first line of the edit window
   unsigned view_rows = kViewRows;
   // Handed to the add-in through far pointers and read in place. The
   // structures are packed; aligned here, their words are too.

@@ -15,10 +15,17 @@ namespace platform::editor {
 void append_escaped(std::string& out, std::string_view text) {
   for (char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out.push_back(c);
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      default:
+        out.push_back(c);
     }
   }
 }
@@ -51,8 +58,7 @@ int open_fresh(const std::string& path) {
     }
     if (st.st_size == 0) return fd;
     struct statfs fs;
-    if (::fstatfs(fd, &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC) &&
-        ::ftruncate(fd, 0) == 0)
+    if (::fstatfs(fd, &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC) && ::ftruncate(fd, 0) == 0)
       return fd;
     ::close(fd);
     // Only the very file just looked at is removed.

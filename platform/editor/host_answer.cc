@@ -64,9 +64,12 @@ void on_stat(Editor&, REGS& r, SREGS&) {
 
 void on_system_value(Editor& ed, REGS& r, SREGS& s) {
   const void* p = nullptr;
-  if (r.dx == protocol::kValueEditInfo) p = &ed.edit_info;
-  else if (r.dx == protocol::kValueBlockInfo) p = &ed.block_info;
-  else ed.log.event("error", "unknown system value " + hex4(r.dx));
+  if (r.dx == protocol::kValueEditInfo)
+    p = &ed.edit_info;
+  else if (r.dx == protocol::kValueBlockInfo)
+    p = &ed.block_info;
+  else
+    ed.log.event("error", "unknown system value " + hex4(r.dx));
   const platform::dos::FarPtr fp = platform::dos::to_far(p);
   s.es = fp.seg;
   r.bx = fp.off;
@@ -96,7 +99,8 @@ void on_sgets(Editor& ed, REGS& r, SREGS& s) {
     ed.log.event("error", "bad far pointer " + hex4(s.es) + ":" + hex4(r.dx));
     return;
   }
-  const char* prompt = text_at(ed, word_at(block + protocol::kSGetSPromptOff + 2), word_at(block + protocol::kSGetSPromptOff));
+  const char* prompt =
+      text_at(ed, word_at(block + protocol::kSGetSPromptOff + 2), word_at(block + protocol::kSGetSPromptOff));
   char* buffer = static_cast<char*>(
       from_far(word_at(block + protocol::kSGetSBufferOff + 2), word_at(block + protocol::kSGetSBufferOff)));
   const size_t max_bytes = word_at(block + protocol::kSGetSMaxBytes);

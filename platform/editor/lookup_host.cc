@@ -72,8 +72,10 @@ void answer(REGS& r, SREGS& s) {
     case protocol::kFnMsg: {
       const char* t = static_cast<const char*>(platform::dos::from_far(s.es, r.dx));
       if (!t) return;
-      if (platform::dos::lo(r.cx) == 0) host().last_wait = t;
-      else if (host().terminal) show_progress(t);
+      if (platform::dos::lo(r.cx) == 0)
+        host().last_wait = t;
+      else if (host().terminal)
+        show_progress(t);
       return;
     }
     case protocol::kFnSGetS:

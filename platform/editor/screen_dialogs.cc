@@ -43,8 +43,12 @@ bool ScreenUi::edit_key(const Key& key, size_t room) {
     case KeyName::kRight:
       if (le.pos < t.size()) le.pos += char_bytes(t, le.pos);
       return true;
-    case KeyName::kHome: le.pos = 0; return true;
-    case KeyName::kEnd: le.pos = t.size(); return true;
+    case KeyName::kHome:
+      le.pos = 0;
+      return true;
+    case KeyName::kEnd:
+      le.pos = t.size();
+      return true;
     case KeyName::kDelete:
       if (le.pos < t.size()) t.erase(le.pos, char_bytes(t, le.pos));
       return true;
@@ -55,8 +59,10 @@ bool ScreenUi::edit_key(const Key& key, size_t room) {
       le.pos += s.size();
       return true;
     }
-    case KeyName::kByte: break;
-    default: return false;
+    case KeyName::kByte:
+      break;
+    default:
+      return false;
   }
   const unsigned char c = key.byte;
   if (c == 0x08 || c == 0x7F) {
@@ -75,8 +81,7 @@ bool ScreenUi::edit_key(const Key& key, size_t room) {
   return false;
 }
 
-bool ScreenUi::line_input(std::string_view prompt, std::string& line, size_t max_bytes,
-                          unsigned field_width) {
+bool ScreenUi::line_input(std::string_view prompt, std::string& line, size_t max_bytes, unsigned field_width) {
   const size_t room = max_bytes;
   LineEdit le;
   le.prompt = prompt;
@@ -119,8 +124,7 @@ void ScreenUi::draw_line_input(Frame& f, int row) {
   };
   // Scroll the field sideways so the cursor stays in it.
   if (le.pos < le.first) le.first = le.pos;
-  while (le.first < le.pos && width_of(le.first, le.pos) >= field)
-    le.first += char_bytes(le.text, le.first);
+  while (le.first < le.pos && width_of(le.first, le.pos) >= field) le.first += char_bytes(le.text, le.first);
   const int end = put_sjis(f, row, col, std::string_view(le.text).substr(le.first), col + field, false);
   (void)end;
   f.set_cursor(row, col + width_of(le.first, le.pos));

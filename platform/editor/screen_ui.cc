@@ -16,6 +16,7 @@
 namespace platform::editor {
 
 using terminal::DisplayCodec;
+using terminal::draw_text_window;
 using terminal::FdKeyBytes;
 using terminal::Frame;
 using terminal::Glyph;
@@ -23,15 +24,12 @@ using terminal::Key;
 using terminal::KeyName;
 using terminal::TextSpan;
 using terminal::TextView;
-using terminal::draw_text_window;
 
-ScreenUi::ScreenUi(const Editor& ed, const char* codeset, ScreenIo io)
-    : ed_(ed), codec_(codeset), io_(std::move(io)) {}
+ScreenUi::ScreenUi(const Editor& ed, const char* codeset, ScreenIo io) : ed_(ed), codec_(codeset), io_(std::move(io)) {}
 
 ScreenUi::~ScreenUi() { finish(); }
 
-int ScreenUi::put_sjis(Frame& f, int row, int col, std::string_view sjis, int max_col, bool reverse,
-                       bool bold) const {
+int ScreenUi::put_sjis(Frame& f, int row, int col, std::string_view sjis, int max_col, bool reverse, bool bold) const {
   for (size_t i = 0; i < sjis.size();) {
     Glyph g = codec_.glyph(sjis.data() + i, sjis.size() - i);
     if (sjis[i] == '\t') g = Glyph{" ", 1, 1};

@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "platform/editor/editor.h"
+#include "platform/editor/ui.h"
 #include "platform/terminal/display_codec.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/text_window.h"
-#include "platform/editor/ui.h"
 
 namespace platform::editor {
 
 struct ScreenIo {
   std::shared_ptr<terminal::KeyBytes> keys;
-  std::function<void(const std::string&)> write;    // the frame's bytes
-  std::function<void(int& rows, int& cols)> size;   // the terminal's size
-  std::function<long()> now_ms;                     // a monotonic clock
-  std::function<void()> finish;                     // gives the terminal back
+  std::function<void(const std::string&)> write;   // the frame's bytes
+  std::function<void(int& rows, int& cols)> size;  // the terminal's size
+  std::function<long()> now_ms;                    // a monotonic clock
+  std::function<void()> finish;                    // gives the terminal back
 };
 
 class ScreenUi final : public Ui {
@@ -35,8 +35,7 @@ class ScreenUi final : public Ui {
   void print(std::string_view text) override;
   void message(std::string_view text, bool wait) override;
   bool yes_no(std::string_view text) override;
-  bool line_input(std::string_view prompt, std::string& line, size_t max_bytes,
-                  unsigned field_width) override;
+  bool line_input(std::string_view prompt, std::string& line, size_t max_bytes, unsigned field_width) override;
   unsigned menu(std::string_view title, const std::vector<std::string_view>& items) override;
   int read_key() override;
   void refresh(const EditBuffer& buffer) override;
@@ -48,9 +47,9 @@ class ScreenUi final : public Ui {
  private:
   struct LineEdit {
     std::string_view prompt;
-    std::string text;   // Shift-JIS
-    size_t pos = 0;     // byte offset of the cursor
-    size_t first = 0;   // first byte shown in the field
+    std::string text;  // Shift-JIS
+    size_t pos = 0;    // byte offset of the cursor
+    size_t first = 0;  // first byte shown in the field
     unsigned field_width = 0;
   };
   struct MenuBox {
@@ -83,7 +82,7 @@ class ScreenUi final : public Ui {
   bool cursor_on_message_ = false;  // a message or question waits for its key
   LineEdit* line_ = nullptr;
   MenuBox* menu_ = nullptr;
-  std::string queued_;    // Shift-JIS bytes of a typed character, for key reads
+  std::string queued_;  // Shift-JIS bytes of a typed character, for key reads
   bool finished_ = false;
   int draws_ = 0;
 };

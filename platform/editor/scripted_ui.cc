@@ -34,8 +34,8 @@ class ScriptedUi final : public Ui {
     const auto a = answers_.take(Request::kMenu, log_);
     if (!a || a->kind == AnswerKind::kMenuCancel) return 0;
     if (a->value < 1 || a->value > items.size()) {
-      log_.event("error", "menu " + std::to_string(a->value) + " is not an item (1 to " +
-                              std::to_string(items.size()) + ")");
+      log_.event("error",
+                 "menu " + std::to_string(a->value) + " is not an item (1 to " + std::to_string(items.size()) + ")");
       return 0;
     }
     return a->value;

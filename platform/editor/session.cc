@@ -40,8 +40,7 @@ int key_reader() { return answer_key_read(g_session->editor); }
 
 void complain(const std::string& what) {
   // Names in it come from outside; its reader may be a terminal.
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
-               platform::terminal::escape_controls(what).c_str());
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, platform::terminal::escape_controls(what).c_str());
 }
 
 }  // namespace
@@ -100,8 +99,7 @@ int finish_session() {
   }
   const Position c = s.editor.buffer.final_cursor();
   const std::string cursor = std::to_string(c.line + 1) + " " + std::to_string(c.x + 1) + "\n";
-  if ((!s.files.has_cursor || cursor != s.files.cursor_bytes) &&
-      !replace_file(s.dir, "cursor", cursor, problem)) {
+  if ((!s.files.has_cursor || cursor != s.files.cursor_bytes) && !replace_file(s.dir, "cursor", cursor, problem)) {
     complain(problem);
     status = 1;
   }

@@ -31,7 +31,9 @@ Read read_whole(const std::string& path, std::string& out, std::string& problem)
   const bool known = ::fstat(fd, &st) == 0;
   if (!known || !S_ISREG(st.st_mode)) {
     problem = path + ": " +
-              (!known ? std::strerror(errno) : S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file");
+              (!known                ? std::strerror(errno)
+               : S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
+                                     : "not a regular file");
     ::close(fd);
     return Read::kFailed;
   }
@@ -95,9 +97,13 @@ bool read_session_files(const std::string& dir, SessionFiles& out, std::string& 
   }
   out = SessionFiles{};
   switch (read_whole(dir + "/text", out.text, problem)) {
-    case Read::kMissing: problem = "no text file in " + dir; return false;
-    case Read::kFailed: return false;
-    case Read::kOk: break;
+    case Read::kMissing:
+      problem = "no text file in " + dir;
+      return false;
+    case Read::kFailed:
+      return false;
+    case Read::kOk:
+      break;
   }
   size_t lines = 0;
   for (char c : out.text) lines += c == '\n';
@@ -109,8 +115,10 @@ bool read_session_files(const std::string& dir, SessionFiles& out, std::string& 
 
   std::string s;
   switch (read_whole(dir + "/cursor", s, problem)) {
-    case Read::kFailed: return false;
-    case Read::kMissing: break;
+    case Read::kFailed:
+      return false;
+    case Read::kMissing:
+      break;
     case Read::kOk:
       out.has_cursor = true;
       out.cursor_bytes = s;
@@ -120,8 +128,10 @@ bool read_session_files(const std::string& dir, SessionFiles& out, std::string& 
       }
   }
   switch (read_whole(dir + "/width", s, problem)) {
-    case Read::kFailed: return false;
-    case Read::kMissing: break;
+    case Read::kFailed:
+      return false;
+    case Read::kMissing:
+      break;
     case Read::kOk:
       if (!parse_width(s, out.width)) {
         problem = "width must be a whole number from 10 to 1000: " + dir + "/width";
@@ -129,15 +139,17 @@ bool read_session_files(const std::string& dir, SessionFiles& out, std::string& 
       }
   }
   switch (read_whole(dir + "/input", out.input, problem)) {
-    case Read::kFailed: return false;
-    case Read::kMissing: break;
-    case Read::kOk: out.has_input = true;
+    case Read::kFailed:
+      return false;
+    case Read::kMissing:
+      break;
+    case Read::kOk:
+      out.has_input = true;
   }
   return true;
 }
 
-bool replace_file(const std::string& dir, const std::string& name, std::string_view bytes,
-                  std::string& problem) {
+bool replace_file(const std::string& dir, const std::string& name, std::string_view bytes, std::string& problem) {
   const std::string final_path = dir + "/" + name;
   std::string tmp = dir + "/." + name + ".XXXXXX";
   const int fd = ::mkstemp(tmp.data());
@@ -166,8 +178,7 @@ bool replace_file(const std::string& dir, const std::string& name, std::string_v
 namespace {
 
 // Creates dir/name, which must not exist yet, holding bytes.
-bool write_new_file(const std::string& dir, const char* name, std::string_view bytes,
-                    std::string& problem) {
+bool write_new_file(const std::string& dir, const char* name, std::string_view bytes, std::string& problem) {
   const std::string path = dir + "/" + name;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   const int err = fd < 0 ? errno : platform::files::write_whole(fd, bytes.data(), bytes.size());

@@ -10,14 +10,14 @@
 namespace platform::editor {
 
 struct SessionFiles {
-  std::string text;            // the edited text, as read
-  uint64_t line = 1;           // cursor, 1-based (saturated when huge)
+  std::string text;   // the edited text, as read
+  uint64_t line = 1;  // cursor, 1-based (saturated when huge)
   uint64_t column = 1;
-  bool has_cursor = false;     // a cursor file was there
-  std::string cursor_bytes;    // its bytes, to write it back only when changed
-  unsigned width = 80;         // nWidth
-  bool has_input = false;      // a scripted run
-  std::string input;           // the scripted answers
+  bool has_cursor = false;   // a cursor file was there
+  std::string cursor_bytes;  // its bytes, to write it back only when changed
+  unsigned width = 80;       // nWidth
+  bool has_input = false;    // a scripted run
+  std::string input;         // the scripted answers
 };
 
 // Reads dir. False with a one-line reason when the session cannot be used:
@@ -33,8 +33,7 @@ bool parse_width(std::string_view s, unsigned& width);
 // Writes bytes to dir/name through a temporary file in dir renamed into
 // place, without syncing it to disk. False with a reason when anything
 // fails (nothing is left behind).
-bool replace_file(const std::string& dir, const std::string& name, std::string_view bytes,
-                  std::string& problem);
+bool replace_file(const std::string& dir, const std::string& name, std::string_view bytes, std::string& problem);
 
 // The editor's side. What it hands over: the text, the cursor (1-based)
 // and the window width.

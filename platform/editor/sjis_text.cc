@@ -14,9 +14,7 @@ size_t char_start(std::string_view s, size_t i) {
   }
 }
 
-size_t cut_at_char(std::string_view s, size_t n) {
-  return n >= s.size() ? s.size() : char_start(s, n);
-}
+size_t cut_at_char(std::string_view s, size_t n) { return n >= s.size() ? s.size() : char_start(s, n); }
 
 bool is_rule_line(std::string_view s) {
   if (s.empty() || s.size() % 2 != 0) return false;

@@ -29,8 +29,7 @@ class Ui {
   virtual bool yes_no(std::string_view text) = 0;
   // Adi_SGetS: edits line (Shift-JIS) to at most max_bytes bytes, cut at a
   // character boundary; false when cancelled (line unchanged).
-  virtual bool line_input(std::string_view prompt, std::string& line, size_t max_bytes,
-                          unsigned field_width) = 0;
+  virtual bool line_input(std::string_view prompt, std::string& line, size_t max_bytes, unsigned field_width) = 0;
   // Adi_Menu_Exec: the item chosen (1..items.size()), or 0 when cancelled.
   virtual unsigned menu(std::string_view title, const std::vector<std::string_view>& items) = 0;
   // One console key, without echo.

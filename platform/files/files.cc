@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,9 +112,7 @@ bool write_at(int fd, const void* data, size_t size, uint64_t offset) {
   return true;
 }
 
-int write_whole(int fd, const void* data, size_t size) {
-  return write_at(fd, data, size, 0) ? 0 : errno;
-}
+int write_whole(int fd, const void* data, size_t size) { return write_at(fd, data, size, 0) ? 0 : errno; }
 
 bool status(int fd, Status& st) {
   struct stat s;

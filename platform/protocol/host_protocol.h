@@ -8,8 +8,8 @@
 
 namespace platform::protocol {
 
-constexpr uint16_t kAdiService = 0x20CA;   // AX of every host call
-constexpr uint16_t kStatMagic = 0x454C;    // CX in, AX out of Adi_Stat ("LE")
+constexpr uint16_t kAdiService = 0x20CA;  // AX of every host call
+constexpr uint16_t kStatMagic = 0x454C;   // CX in, AX out of Adi_Stat ("LE")
 
 // Function codes (BX).
 constexpr uint16_t kFnStat = 0x0000;
@@ -52,27 +52,27 @@ constexpr uint8_t kSysEditStart = 0x0A;
 
 // Line-input block handed to kFnSGetS (14 bytes, little-endian words).
 constexpr int kSGetSBlockSize = 14;
-constexpr int kSGetSPromptOff = 0;   // far pointer: offset word, segment word
-constexpr int kSGetSBufferOff = 4;   // far pointer to the edit buffer
-constexpr int kSGetSMaxBytes = 8;    // fourth argument: most bytes the line holds
-constexpr int kSGetSFieldWidth = 10; // third argument: width of the input field
-constexpr int kSGetSFifth = 12;      // fifth argument
+constexpr int kSGetSPromptOff = 0;    // far pointer: offset word, segment word
+constexpr int kSGetSBufferOff = 4;    // far pointer to the edit buffer
+constexpr int kSGetSMaxBytes = 8;     // fourth argument: most bytes the line holds
+constexpr int kSGetSFieldWidth = 10;  // third argument: width of the input field
+constexpr int kSGetSFifth = 12;       // fifth argument
 
 // The editor's structures. Layouts are exact (x86, little-endian).
 #pragma pack(push, 1)
 // The edit window.
 struct tagEDITINFO {
-  uint16_t nColumn;      // not used by the add-in
+  uint16_t nColumn;  // not used by the add-in
   uint16_t nShift;
   uint16_t nLeft;
   uint16_t nRight;
   uint16_t nTop;
   uint16_t nBottom;
-  uint16_t nCursorX;     // nEditBeg + nCursorX = cursor byte offset in its line
-  uint16_t nCursorY;     // cursor's screen row
+  uint16_t nCursorX;  // nEditBeg + nCursorX = cursor byte offset in its line
+  uint16_t nCursorY;  // cursor's screen row
   uint16_t nEditSize;
-  uint16_t pEditArea;    // near pointer into the editor's data
-  uint16_t nWidth;       // width of the edit area in columns
+  uint16_t pEditArea;  // near pointer into the editor's data
+  uint16_t nWidth;     // width of the edit area in columns
   uint16_t nTabSize;
   uint16_t nDWidth;
   uint16_t nEditByte;
@@ -86,7 +86,7 @@ using EDITINFO = tagEDITINFO;
 struct tagBLOCKINFO {
   int8_t cBlockSel;
   int8_t cBlockDsp;
-  uint16_t nLineNo;         // cursor's line, from 0
+  uint16_t nLineNo;  // cursor's line, from 0
   uint16_t nTotalLine;
   int16_t iResv1;
   uint16_t nBlockBegin;

@@ -24,9 +24,8 @@ constexpr char kRuleGlyph[] = "\xe2\x94\x80";   // U+2500, for 86h 44h
 constexpr char kOtherGlyph[] = "\xe2\x95\x8c";  // U+254C, other 85h/86h characters
 
 bool is_sjis_codeset(const char* cs) {
-  return strcasecmp(cs, "SHIFT_JIS") == 0 || strcasecmp(cs, "SHIFT-JIS") == 0 ||
-         strcasecmp(cs, "SJIS") == 0 || strcasecmp(cs, "CP932") == 0 ||
-         strcasecmp(cs, "WINDOWS-31J") == 0;
+  return strcasecmp(cs, "SHIFT_JIS") == 0 || strcasecmp(cs, "SHIFT-JIS") == 0 || strcasecmp(cs, "SJIS") == 0 ||
+         strcasecmp(cs, "CP932") == 0 || strcasecmp(cs, "WINDOWS-31J") == 0;
 }
 
 // Decodes one UTF-8 sequence; -1 when malformed.
@@ -71,9 +70,12 @@ size_t utf8_sequence(std::string_view s, size_t i) {
   const unsigned char c = static_cast<unsigned char>(s[i]);
   size_t n = 0;
   unsigned char lo = 0x80, hi = 0xBF;  // bounds of the second byte
-  if (c >= 0xC2 && c <= 0xDF) n = 2;
-  else if (c >= 0xE0 && c <= 0xEF) n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-  else if (c >= 0xF0 && c <= 0xF4) n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+  if (c >= 0xC2 && c <= 0xDF)
+    n = 2;
+  else if (c >= 0xE0 && c <= 0xEF)
+    n = 3, lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+  else if (c >= 0xF0 && c <= 0xF4)
+    n = 4, lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
   if (n == 0 || i + n > s.size()) return 0;
   for (size_t k = 1; k < n; ++k) {
     const unsigned char d = static_cast<unsigned char>(s[i + k]);
@@ -102,7 +104,8 @@ std::string escape_controls(std::string_view text) {
     } else if (c < 0x80) {
       out.push_back(static_cast<char>(c));
       ++i;
-    } else if (const size_t n = utf8_sequence(text, i); n == 0 || (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+    } else if (const size_t n = utf8_sequence(text, i);
+               n == 0 || (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
       // Not UTF-8, or a C1 control (U+0080 to U+009F): each byte as its code.
       const size_t bytes = n == 0 ? 1 : n;
       for (size_t k = 0; k < bytes; ++k) append_hex(out, static_cast<unsigned char>(text[i + k]));

@@ -22,8 +22,7 @@ class Frame {
 
   // Puts a glyph of width columns at row, col; returns the column after it.
   // A glyph that does not fit before the right edge is not drawn.
-  int put(int row, int col, const std::string& shown, int width, bool reverse = false,
-          bool bold = false);
+  int put(int row, int col, const std::string& shown, int width, bool reverse = false, bool bold = false);
   // Puts UTF-8 text from col on, its control bytes shown (escape_controls).
   int put_text(int row, int col, const std::string& text, bool reverse = false, bool bold = false);
   void fill_row(int row, bool reverse);

@@ -6,10 +6,19 @@
 namespace platform::terminal {
 
 enum class KeyName {
-  kByte,      // one byte as typed (control keys, ASCII, a stray byte)
-  kChar,      // one UTF-8 character of more than one byte, in text
-  kEscape,    // Esc alone
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
+  kByte,    // one byte as typed (control keys, ASCII, a stray byte)
+  kChar,    // one UTF-8 character of more than one byte, in text
+  kEscape,  // Esc alone
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
   kSequence,  // another escape sequence (function keys, Alt-key)
   kResize,    // the terminal changed its size while waiting
   kClosed,    // the input ended

@@ -27,8 +27,8 @@ bool g_alternate = false;
 bool g_handlers_installed = false;
 
 // Signals whose default action ends the process, and the crashes.
-constexpr std::array<int, 9> kFatalSignals = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,
-                                              SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array<int, 9> kFatalSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                              SIGABRT, SIGBUS,  SIGFPE, SIGILL};
 struct sigaction g_previous[NSIG];
 
 constexpr char kLeaveAlternate[] = "\x1b[0m\x1b[?25h\x1b[?1049l";

@@ -10,8 +10,8 @@ namespace platform::terminal {
 void write_all(int fd, const char* s, size_t n);
 
 struct RawOptions {
-  bool keep_interrupt = false;    // Ctrl-C and Ctrl-\ still raise their signals
-  bool alternate_screen = true;   // draw on the terminal's second screen
+  bool keep_interrupt = false;   // Ctrl-C and Ctrl-\ still raise their signals
+  bool alternate_screen = true;  // draw on the terminal's second screen
 };
 
 // Puts fd (a terminal) into raw mode and installs the handlers that give it

@@ -46,8 +46,8 @@ std::vector<ScreenLine> wrap_line(const DisplayCodec& codec, std::string_view li
   return out;
 }
 
-void draw_text_window(Frame& frame, int first_row, int rows, int width, const DisplayCodec& codec,
-                      const TextView& view, WindowTop& top) {
+void draw_text_window(Frame& frame, int first_row, int rows, int width, const DisplayCodec& codec, const TextView& view,
+                      WindowTop& top) {
   if (rows < 1 || view.line_count == 0) return;
   width = std::max(1, std::min(width, frame.cols()));
   const size_t cur_line = std::min(view.cursor.line, view.line_count - 1);

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/frame.h"
 #include "platform/terminal/display_codec.h"
+#include "platform/terminal/frame.h"
 
 namespace platform::terminal {
 
@@ -62,7 +62,7 @@ struct WindowTop {
 // Draws view into rows [first_row, first_row + rows) of frame, width columns
 // wide, moving top as needed to keep the cursor in view, and puts the
 // frame's cursor on the text cursor.
-void draw_text_window(Frame& frame, int first_row, int rows, int width, const DisplayCodec& codec,
-                      const TextView& view, WindowTop& top);
+void draw_text_window(Frame& frame, int first_row, int rows, int width, const DisplayCodec& codec, const TextView& view,
+                      WindowTop& top);
 
 }  // namespace platform::terminal

@@ -1,10 +1,11 @@
 // The word around the cursor: delimiters, pw, classes, phrases, limits.
+#include "addin/capture.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "addin/capture.h"
 #include "addin/output.h"
 #include "addin/state/run.h"
 #include "tests/support/fake_host.h"
@@ -119,9 +120,9 @@ TEST(CutWord, JapaneseLines) {
     EXPECT_EQ(got.cls, c.want.cls) << c.name;
   }
   // Every mark of the table, from either side.
-  for (const char* mark : {"、", "。", "，", "．", "・", "：", "；", "？", "！", "―", "／", "～", "…",
-                           "‥", "‘", "’", "“", "”", "（", "）", "〔", "〕", "［", "］", "｛", "｝",
-                           "〈", "〉", "《", "》", "「", "」", "『", "』", "【", "】", "　"}) {
+  for (const char* mark :
+       {"、", "。", "，", "．", "・", "：", "；", "？", "！", "―",  "／", "～", "…",  "‥",  "‘",  "’",  "“",  "”", "（",
+        "）", "〔", "〕", "［", "］", "｛", "｝", "〈", "〉", "《", "》", "「", "」", "『", "』", "【", "】", "　"}) {
     const std::string m = sjis(mark);
     ASSERT_EQ(2u, m.size()) << mark;
     const std::string l = sjis("単語") + m + sjis("辞書");

@@ -1,4 +1,6 @@
 // MIRKA.CFG: keys, line kinds, DOS text mode and the limits of each field.
+#include "addin/config.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "addin/config.h"
 #include "addin/state/run.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/scratch.h"
@@ -88,8 +89,14 @@ const LineCase kLineCases[] = {
     {"no '=' skipped", "Dic_1\r\nDic_1=a\r\n", "a", 1},
     {"LF line ends", "Dic_1=a\nMode=4\n", "a", 4},
     {"last line without line end", "Mode=3\r\nDic_1=abc", "abc", 3},
-    {"1Ah ends the file", "Dic_1=a\r\n\x1a" "Dic_1=b\r\n", "a", 1},
-    {"1Ah inside a line ends it", "Dic_1=ab\x1a" "cd\r\n", "ab", 1},
+    {"1Ah ends the file",
+     "Dic_1=a\r\n\x1a"
+     "Dic_1=b\r\n",
+     "a", 1},
+    {"1Ah inside a line ends it",
+     "Dic_1=ab\x1a"
+     "cd\r\n",
+     "ab", 1},
     {"lone CR is a value byte", "Dic_1=a\rb\r\n", "a\rb", 1},
     {"Mode without digits is 0", "Mode=x1\r\n", "", 0},
     {"Mode digits then text", "Mode= \t4ab\r\n", "", 4},
@@ -117,8 +124,7 @@ TEST(GetPass, Failures) {
   const std::string l78 = "Dic_1=" + std::string(72, 'x');  // 78 characters
   const FailCase cases[] = {
       {"79 characters", l78 + "y\r\n", "msg0 One Line of CfgFile is too long !"},
-      {"79 characters comment", ";" + std::string(78, 'c') + "\r\n",
-       "msg0 One Line of CfgFile is too long !"},
+      {"79 characters comment", ";" + std::string(78, 'c') + "\r\n", "msg0 One Line of CfgFile is too long !"},
       {"79 characters last line", "Syn=a\r\n" + l78 + "y", "msg0 One Line of CfgFile is too long !"},
       {"Dic_1 of 9", "Dic_1=abcdefghi\r\n", "msg0 Value of Dic_1 is too long ! (8 at most)"},
       {"Dic_7 of 9", "Dic_7=abcdefghi\r\n", "msg0 Value of Dic_7 is too long ! (8 at most)"},
@@ -140,14 +146,13 @@ TEST(GetPass, Failures) {
   const CfgRun none = get_pass(nullptr);
   EXPECT_TRUE(none.ended);
   // The places looked at are named (the tests' own config directory).
-  EXPECT_EQ(none.msgs,
-            std::vector<std::string>{"msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, /nonexistent/mirka/MIRKA.CFG)"});
+  EXPECT_EQ(none.msgs, std::vector<std::string>{
+                           "msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, /nonexistent/mirka/MIRKA.CFG)"});
 }
 
 TEST(GetPass, LimitsThatStillFit) {
   const std::string cfg = "Dic_1=" + std::string(72, 'x') + "\r\n";  // 78: fits the line, not Dic_1
-  EXPECT_EQ(get_pass(cfg.c_str()).msgs,
-            std::vector<std::string>{"msg0 Value of Dic_1 is too long ! (8 at most)"});
+  EXPECT_EQ(get_pass(cfg.c_str()).msgs, std::vector<std::string>{"msg0 Value of Dic_1 is too long ! (8 at most)"});
   const std::string pass = "Dic_Pass=" + std::string(67, 'p') + "\r\nDic_1=abcdefgh\r\nPart=1234\r\n";
   const CfgRun r = get_pass(pass.c_str());
   EXPECT_FALSE(r.ended);

@@ -1,4 +1,6 @@
 // The final write: what reaches the editor for each Mode and Select.
+#include "addin/output.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "addin/output.h"
 #include "addin/selection.h"
 #include "addin/state/run.h"
 #include "tests/support/fake_host.h"
@@ -83,7 +84,7 @@ TEST(FinalWrite, ChosenWordForMenuAndMessageLine) {
   for (char sel : {'2', '3'}) {
     auto r = run_with_word();
     r->cfg.str_sel[0] = sel;
-    const std::vector<std::string> want = {"cursor 7 7", "inps ( ", "inps M2", "inps  )",
+    const std::vector<std::string> want = {"cursor 7 7", "inps ( ", "inps M2",   "inps  )",
                                            "sys 03",     "sys 09",  "cursor 7 7"};
     EXPECT_EQ(write_with(*r, 1), want) << sel;
   }
@@ -104,8 +105,7 @@ TEST(FinalWrite, InTextChoicePastesTheCopiedWord) {
   const std::vector<std::string> got = write_with(*r, -1);
   ASSERT_GE(got.size(), 8u);
   const std::vector<std::string> head(got.begin(), got.begin() + 5);
-  EXPECT_EQ(head, (std::vector<std::string>{"cursor 7 7", "inps ( ", "cmd 0542 1", "inps  )",
-                                            "cursor 8 1"}));
+  EXPECT_EQ(head, (std::vector<std::string>{"cursor 7 7", "inps ( ", "cmd 0542 1", "inps  )", "cursor 8 1"}));
   const std::vector<std::string> tail(got.end() - 3, got.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"sys 03", "sys 09", "cursor 7 7"}));
 }

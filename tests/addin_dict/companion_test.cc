@@ -2,6 +2,8 @@
 // hit or miss and the same notices, over collisions, the wrap, hash 0 and
 // a full table. One that does not describe its index and dictionary as
 // they are is never used, and the next open makes it anew.
+#include "addin/dict/companion.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "addin/dict/companion.h"
 #include "addin/dict/index_format.h"
 #include "tests/addin_dict/dict_fixture.h"
 

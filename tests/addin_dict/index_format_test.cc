@@ -1,10 +1,11 @@
 // Table sizes, mapping, hash and number packing of the index file.
+#include "addin/dict/index_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "addin/dict/index_format.h"
 #include "tests/addin_dict/dict_fixture.h"
 
 namespace {
@@ -23,12 +24,20 @@ TEST(HashTest, WorkedValues) {
     const char* word;
     uint32_t m, expected;
   } cases[] = {
-      {"a", 3989, 1876},  {"a", 9973, 7858},       {"A", 3989, 208},
-      {"@", 3989, 0},     {"@", 999983, 0},        {"@", 9973, 0},
-      {"abc", 3989, 3348}, {"abc", 39989, 11326},  {"look+up", 3989, 697},
-      {"international", 3989, 1271}, {"", 3989, 2145},
+      {"a", 3989, 1876},
+      {"a", 9973, 7858},
+      {"A", 3989, 208},
+      {"@", 3989, 0},
+      {"@", 999983, 0},
+      {"@", 9973, 0},
+      {"abc", 3989, 3348},
+      {"abc", 39989, 11326},
+      {"look+up", 3989, 697},
+      {"international", 3989, 1271},
+      {"", 3989, 2145},
       // A first byte below '?' makes a factor near 2^16 (no int overflow).
-      {".com", 3989, 2160}, {"(a)", 3989, 2588},
+      {".com", 3989, 2160},
+      {"(a)", 3989, 2588},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, hash_of(c.word, c.m)) << c.word << " M=" << c.m;
 }
@@ -62,10 +71,9 @@ TEST(PackingTest, BigEndianBytes) {
 TEST(TableSizeTest, RowsAndFileLength) {
   struct Case {
     uint32_t n, m;
-  } cases[] = {{0, 3989},         {1999, 3989},     {2000, 9973},      {3999, 9973},
-               {4000, 39989},     {9999, 39989},    {10000, 79999},    {19999, 79999},
-               {20000, 159979},   {39999, 159979},  {40000, 399989},   {99999, 399989},
-               {100000, 999983},  {499999, 999983}, {500000, 0},       {0xFFFFFFFFu, 0}};
+  } cases[] = {{0, 3989},        {1999, 3989},     {2000, 9973},    {3999, 9973},    {4000, 39989},   {9999, 39989},
+               {10000, 79999},   {19999, 79999},   {20000, 159979}, {39999, 159979}, {40000, 399989}, {99999, 399989},
+               {100000, 999983}, {499999, 999983}, {500000, 0},     {0xFFFFFFFFu, 0}};
   for (const Case& c : cases) EXPECT_EQ(c.m, addin::dict::table_size(c.n)) << c.n;
   EXPECT_EQ(31929u, addin::dict::index_file_size(3989));
   EXPECT_EQ(79801u, addin::dict::index_file_size(9973));
@@ -82,10 +90,9 @@ TEST_F(CalcMsizeTest, TooManyWordsEndsTheRun) {
 
 TEST(MessageBytesTest, JapaneseNoticeIsShiftJis) {
   // "次回起動時に索引ファイルに登録します。"
-  const unsigned char expected[] = {0x8e, 0x9f, 0x89, 0xf1, 0x8b, 0x4e, 0x93, 0xae, 0x8e, 0x9e,
-                                    0x82, 0xc9, 0x8d, 0xf5, 0x88, 0xf8, 0x83, 0x74, 0x83, 0x40,
-                                    0x83, 0x43, 0x83, 0x8b, 0x82, 0xc9, 0x93, 0x6f, 0x98, 0x5e,
-                                    0x82, 0xb5, 0x82, 0xdc, 0x82, 0xb7, 0x81, 0x42};
+  const unsigned char expected[] = {0x8e, 0x9f, 0x89, 0xf1, 0x8b, 0x4e, 0x93, 0xae, 0x8e, 0x9e, 0x82, 0xc9, 0x8d,
+                                    0xf5, 0x88, 0xf8, 0x83, 0x74, 0x83, 0x40, 0x83, 0x43, 0x83, 0x8b, 0x82, 0xc9,
+                                    0x93, 0x6f, 0x98, 0x5e, 0x82, 0xb5, 0x82, 0xdc, 0x82, 0xb7, 0x81, 0x42};
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(expected), sizeof expected),
             testing_support::sjis("次回起動時に索引ファイルに登録します。"));
 }

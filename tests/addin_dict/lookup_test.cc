@@ -51,8 +51,9 @@ class LookupTest : public dict_test::DictTest {
 };
 
 TEST_F(LookupTest, RecordsAndSeparators) {
-  dictionary(sjis("apple\t林檎\r\nbanana バナナ\r\ncherry　桜桃\r\nlook+up  調べる\r\nand/or 及び\r\n"
-                  "date/日付\r\nfig 無花果\n"));
+  dictionary(
+      sjis("apple\t林檎\r\nbanana バナナ\r\ncherry　桜桃\r\nlook+up  調べる\r\nand/or 及び\r\n"
+           "date/日付\r\nfig 無花果\n"));
   struct Case {
     const char* word;
     std::string expected;
@@ -63,10 +64,10 @@ TEST_F(LookupTest, RecordsAndSeparators) {
       {"look+up", sjis("look+up||調べる\r\n")},
       {"and", sjis("and||or 及び\r\n")},
       {"date", sjis("date||日付\r\n")},
-      {"fig", sjis("fig||無花果\r\n")},      // LF alone reads as CR LF
+      {"fig", sjis("fig||無花果\r\n")},  // LF alone reads as CR LF
       {"Apple", "miss"},
       {"grape", "miss"},
-      {"and/or", "end"},                     // '/' below 0x40; ends the run
+      {"and/or", "end"},  // '/' below 0x40; ends the run
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, look(c.word)) << c.word;
 }
@@ -87,7 +88,7 @@ TEST_F(LookupTest, PartCodeSplit) {
   EXPECT_EQ(1, r.dic.Part);
   EXPECT_EQ(sjis("run|v|走る\r\n"), look("run"));
   EXPECT_EQ(sjis("walk|verba|歩く\r\n"), look("walk"));  // cut to 5; meaning after the field
-  EXPECT_EQ(sjis("sing|あい|歌う\r\n"), look("sing"));    // cut at a character boundary
+  EXPECT_EQ(sjis("sing|あい|歌う\r\n"), look("sing"));   // cut at a character boundary
   EXPECT_EQ(sjis("apple|林檎|\r\n"), look("apple"));     // no part code: first word taken
   EXPECT_EQ("rest|n|\r\n", look("rest"));
 }
@@ -158,8 +159,7 @@ TEST_F(LookupTest, DamagedSlotsArePassed) {
   const std::string text = "word ok\r\n\r\nlonely\r\n";
   // Offsets past the end, into the middle of a line, at an empty line and
   // at a line without separator, then the true one.
-  by_hand(text, hand_index(4, 3989,
-                           {{h, h, 999999}, {h + 1, h, 3}, {h + 2, h, 9}, {h + 3, h, 11}, {h + 4, h, 0}}));
+  by_hand(text, hand_index(4, 3989, {{h, h, 999999}, {h + 1, h, 3}, {h + 2, h, 9}, {h + 3, h, 11}, {h + 4, h, 0}}));
   EXPECT_EQ("word||ok\r\n", look("word"));
   EXPECT_EQ("miss", look("lonely"));
 }

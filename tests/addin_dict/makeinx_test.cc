@@ -2,8 +2,8 @@
 // build beside the final name.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -73,12 +73,12 @@ TEST_F(MakeinxTest, WordCountsAndRecords) {
     size_t slots;
   } cases[] = {
       {"a x\r\nb y\r\nc z\r\n", 4, 3},
-      {"a x\r\nb y\r\nc z\r\n\x1A", 4, 3},        // the mark is no record
+      {"a x\r\nb y\r\nc z\r\n\x1A", 4, 3},  // the mark is no record
       {"", 1, 0},
-      {"a x\r\nb y", 2, 2},                       // unterminated last record
-      {"a x\nb\n\nc z\n", 5, 2},                  // LF alone: headword-only and empty lines
+      {"a x\r\nb y", 2, 2},       // unterminated last record
+      {"a x\nb\n\nc z\n", 5, 2},  // LF alone: headword-only and empty lines
       {"a x\r\nb\r\n\r\nc z\r\n", 5, 2},
-      {"lonely", 1, 0},                           // no separator before the end
+      {"lonely", 1, 0},  // no separator before the end
       {"a/b x\r\n", 2, 1},
   };
   for (const Case& c : cases) {
@@ -131,7 +131,8 @@ TEST_F(MakeinxTest, HeadwordOf239IsIndexedAnd240EndsTheBuildLeavingNoIndex) {
   EXPECT_FALSE(open());
   // The line and the first bytes of its headword, to the message line's
   // width, then "…".
-  const std::string said = "msg0 Word size is too long ! (Format & Register) line 2: " + std::string(24, 'h') + "\x81\x63";
+  const std::string said =
+      "msg0 Word size is too long ! (Format & Register) line 2: " + std::string(24, 'h') + "\x81\x63";
   EXPECT_EQ(said, msgs().back());
   EXPECT_EQ(std::set<std::string>{"d.dic"}, files_in(dir.path()));
   // The next start builds again and shows the failure again.
@@ -182,8 +183,7 @@ TEST_F(MakeinxTest, TooManyWordsLeavesTheHeaderSoTheNextStartStopsAtOnce) {
 }
 
 // Slot by slot along the probe, as stored tables were made.
-std::string reference_index(const std::vector<std::pair<std::string, uint32_t>>& records, uint32_t count,
-                            uint32_t m) {
+std::string reference_index(const std::vector<std::pair<std::string, uint32_t>>& records, uint32_t count, uint32_t m) {
   std::string f = hand_index(count, m, {});
   for (const auto& [word, offset] : records) {
     addin::Word conv{};

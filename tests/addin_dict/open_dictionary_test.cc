@@ -47,8 +47,8 @@ TEST_F(OpenTest, MissingIndexIsBuiltThenCurrentIsKept) {
 TEST_F(OpenTest, ForeignIndexIsLeftUntouched) {
   dir.write("d.dic", "a x\r\n");
   const std::string valid = hand_index(2, 3989, {});
-  const std::string cases[] = {"", "MIRK", "mirka " + valid.substr(6), "MIRKB" + valid.substr(5),
-                               "XIRKA" + valid.substr(5), "Hello, world\r\n"};
+  const std::string cases[] = {
+      "", "MIRK", "mirka " + valid.substr(6), "MIRKB" + valid.substr(5), "XIRKA" + valid.substr(5), "Hello, world\r\n"};
   for (const std::string& bytes : cases) {
     dir.write("d.idx", bytes);
     set_mtime(path("d.idx"), -7200);
@@ -170,8 +170,7 @@ TEST_F(OpenTest, ChainStopsAtTheFirstUnnamedSuccessor) {
     int dic;
     bool has;
     int next;
-  } cases[] = {{1, true, 2}, {2, false, 0}, {3, true, 4}, {4, false, 0},
-               {5, true, 6}, {6, true, 7},  {7, false, 0}};
+  } cases[] = {{1, true, 2}, {2, false, 0}, {3, true, 4}, {4, false, 0}, {5, true, 6}, {6, true, 7}, {7, false, 0}};
   for (const Case& c : cases) {
     int next = 0;
     EXPECT_EQ(c.has, addin::dict::successor(r.cfg, c.dic, next)) << c.dic;

@@ -1,5 +1,7 @@
 // Registering a missing word: the record appended, the index slot, the
 // boundary counts, a cancelled input and a dictionary that cannot grow.
+#include "addin/dict/regist.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <cstdio>
 
 #include "addin/dict/messages.h"
-#include "addin/dict/regist.h"
 #include "tests/addin_dict/dict_fixture.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(RegistTest, RecordIsAppendedByTheRulesAndFoundThroughTheIndex) {
       {"a x\r\n\x1A", "a x\r\n" + rec},  // over the end-of-file mark
       {"a x", "a x\r\n" + rec},          // the last line gets its line end first
       {"", rec},
-      {"a", "a\r\n" + rec},            // a one-byte dictionary too
+      {"a", "a\r\n" + rec},  // a one-byte dictionary too
       {"a x\n", "a x\n" + rec},
   };
   for (const Case& c : cases) {

@@ -124,9 +124,9 @@ TEST_F(ScannedSlotsTest, LongClusterAnswersAsAFreshProbe) {
 
   std::vector<SlotEntry> slots;
   for (uint32_t k = 0; k < 60000; ++k) slots.push_back({k, 1 + k % 3, 0});  // other hashes
-  slots[40000] = {40000, h_collide, at_collide};  // third block
-  slots[55000] = {55000, h_far, at_far};          // fourth block
-  slots[30000] = {30000, 0, at_at};               // a hash-0 headword, second block
+  slots[40000] = {40000, h_collide, at_collide};                            // third block
+  slots[55000] = {55000, h_far, at_far};                                    // fourth block
+  slots[30000] = {30000, 0, at_at};                                         // a hash-0 headword, second block
   by_hand(text, 100000, kBig, slots);
 
   EXPECT_EQ(collide_a + "||one\r\n", fresh(collide_a).result);

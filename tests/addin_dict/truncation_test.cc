@@ -26,7 +26,7 @@ TEST_F(TruncationTest, DictionaryCutAtEveryLengthIsRebuiltFromWhatItHolds) {
   const std::vector<Record> recs = {
       {"apple", sjis("apple 林檎,リンゴ\r\n"), sjis("林檎,リンゴ\r\n")},
       {sjis("辞書"), sjis("辞書　dictionary\r\n"), "dictionary\r\n"},  // full-width space
-      {"run", "run\tto go fast\n", "to go fast\r\n"},                   // LF alone
+      {"run", "run\tto go fast\n", "to go fast\r\n"},                  // LF alone
       {"nosep", "nosep\r\n", ""},
       {"look+up", sjis("look+up  調べる\r\n"), sjis("調べる\r\n")},
   };

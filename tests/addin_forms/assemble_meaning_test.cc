@@ -1,8 +1,9 @@
 // A hit's meaning as display text: items, rule notes, comments, limits.
+#include "addin/forms/assemble_meaning.h"
+
 #include <string>
 #include <vector>
 
-#include "addin/forms/assemble_meaning.h"
 #include "tests/addin_forms/forms_fixture.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/scratch.h"
@@ -25,10 +26,17 @@ struct Assembly {
     r->cfg.str_cmt[0] = comment;
     std::snprintf(r->dic.str_m.data(), r->dic.str_m.size(), "%s", meaning.c_str());
     switch (how) {
-      case Found::AsLookedUp: break;
-      case Found::Suffix: r->rules.OrgAtr = 1, r->rules.Sufno = 1; break;
-      case Found::Prefix: r->rules.OrgAtr = 1, r->rules.Sufno = 2; break;
-      case Found::SuffixThenPrefix: r->rules.OrgAtr = 3, r->rules.Sufno = 2, r->rules.oldSufno = 1; break;
+      case Found::AsLookedUp:
+        break;
+      case Found::Suffix:
+        r->rules.OrgAtr = 1, r->rules.Sufno = 1;
+        break;
+      case Found::Prefix:
+        r->rules.OrgAtr = 1, r->rules.Sufno = 2;
+        break;
+      case Found::SuffixThenPrefix:
+        r->rules.OrgAtr = 3, r->rules.Sufno = 2, r->rules.oldSufno = 1;
+        break;
     }
   }
   std::string disp() const { return r->out.str_disp.data(); }
@@ -108,10 +116,9 @@ TEST(AssembleMeaning, FortyItemsAtMost) {
   Assembly a(items(41, " ;C\r\n"), '1', Found::AsLookedUp);
   assemble_meaning(a.r->cfg, a.r->rules, a.r->dic, a.r->out);
   EXPECT_EQ(items(40, ","), a.disp());
-  const char expected[] = {'m', 's', 'g', '0', ' ', 'T', 'o', ' ', 'M', 'a', 'n', 'y', ' ', 'T', 'w',
-                           'o', 'r', 'd', ' ', '!', ' ', ' ', 'E', 'x', 'p', 'r', 'e', 's', 's', ' ',
-                           'o', 'n', 'l', 'y', ' ', 'N', 'o', '.', '1', '\x81', '\x60', 'N', 'o', '.',
-                           '4', '0'};
+  const char expected[] = {'m', 's', 'g', '0', ' ', 'T', 'o', ' ',    'M',    'a', 'n', 'y', ' ', 'T', 'w', 'o',
+                           'r', 'd', ' ', '!', ' ', ' ', 'E', 'x',    'p',    'r', 'e', 's', 's', ' ', 'o', 'n',
+                           'l', 'y', ' ', 'N', 'o', '.', '1', '\x81', '\x60', 'N', 'o', '.', '4', '0'};
   EXPECT_EQ(std::vector<std::string>{std::string(expected, sizeof expected)}, a.host.msgs());
 }
 

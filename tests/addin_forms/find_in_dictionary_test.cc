@@ -1,9 +1,10 @@
 // The candidates tried in one dictionary, in order, and the rule state a
 // hit leaves for the notes.
+#include "addin/forms/find_in_dictionary.h"
+
 #include <string>
 #include <vector>
 
-#include "addin/forms/find_in_dictionary.h"
 #include "tests/addin_forms/forms_fixture.h"
 
 namespace {
@@ -34,8 +35,9 @@ struct Search {
 };
 
 TEST(FindInDictionary, UnlocksReachesLockThroughBothRules) {
-  for (const std::string& rules : {std::string(kUnlockRules), std::string("S\tv\ties\ty\t(3sg)\tv\r\nS\tv\ts\t_\t(3sg)\tv\r\n"
-                                                              "S\tv\ting\t_\t(ing)\tv\r\nP\tv\tun\t_\t(un)\tv\r\n")}) {
+  for (const std::string& rules :
+       {std::string(kUnlockRules), std::string("S\tv\ties\ty\t(3sg)\tv\r\nS\tv\ts\t_\t(3sg)\tv\r\n"
+                                               "S\tv\ting\t_\t(ing)\tv\r\nP\tv\tun\t_\t(un)\tv\r\n")}) {
     Search s(rules, "unlocks", 1);
     s.dict.entries["lock"] = {"v", "M"};
     s.run();

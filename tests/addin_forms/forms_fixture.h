@@ -1,14 +1,14 @@
 // Helpers of the word-forms tests: a run with rules read from bytes, and a
 // dictionary in memory that records every candidate it is asked for.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "addin/forms/read_syn.h"
 #include "addin/state/run.h"

@@ -1,8 +1,9 @@
 // One rule applied to a candidate, and the part-of-speech comparison.
+#include "addin/forms/restor_orign.h"
+
 #include <string>
 #include <vector>
 
-#include "addin/forms/restor_orign.h"
 #include "tests/addin_forms/forms_fixture.h"
 
 namespace {
@@ -17,8 +18,12 @@ TEST(CmpOrgPart, SharedBytes) {
     int expected;
   };
   const Case cases[] = {
-      {"v", "v", 0},  {"nv", "v", 0}, {"v", "an", 1}, {"", "n", 0},
-      {"v", "", 0},   {"", "", 0},
+      {"v", "v", 0},
+      {"nv", "v", 0},
+      {"v", "an", 1},
+      {"", "n", 0},
+      {"v", "", 0},
+      {"", "", 0},
       // Bytewise: two double-byte codes with the same lead byte share it.
       {"\x96\xbc", "\x96\x40", 0},
   };

@@ -1,8 +1,9 @@
 // Translation words out of the display text.
+#include "addin/forms/tword.h"
+
 #include <string>
 #include <vector>
 
-#include "addin/forms/tword.h"
 #include "tests/addin_forms/forms_fixture.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/scratch.h"

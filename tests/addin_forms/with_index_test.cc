@@ -23,8 +23,8 @@ const char kUnlockRules[] =
 
 // Looks word up in a dictionary of the given records (UTF-8, written as
 // Shift-JIS with CR LF); the display text, or "-" when nothing was found.
-std::string translate(const std::string& rules, const std::vector<std::string>& records,
-                      const std::string& word, int char_atr, char part = '1') {
+std::string translate(const std::string& rules, const std::vector<std::string>& records, const std::string& word,
+                      int char_atr, char part = '1') {
   testing_support::ScratchDir dir;
   std::string dic;
   for (const std::string& rec : records) dic += sjis(rec) + "\r\n";
@@ -58,7 +58,7 @@ TEST(WithIndex, RunningAndRunningFindRun) {
 
 TEST(WithIndex, SampleRulesReachTheBaseForms) {
   const std::string rules = testing_support::read_file(std::string(MIRKA_SOURCE_DIR) + "/samples/english.syn");
-  const std::vector<std::string> dic = {"big a 大きい", "book n 本",    "happy a 幸せな",
+  const std::vector<std::string> dic = {"big a 大きい",      "book n 本",  "happy a 幸せな",
                                         "lock v 錠をおろす", "run v 走る", "stop v 止める"};
   struct Case {
     const char* word;
@@ -66,9 +66,14 @@ TEST(WithIndex, SampleRulesReachTheBaseForms) {
     std::string translation;
   };
   const Case cases[] = {
-      {"Running", 0, "走る_(ing)"},   {"stopped", 1, "止める_(past)"}, {"bigger", 1, "大きい_(er)"},
-      {"books", 1, "本_(pl)"},        {"stops", 1, "止める_(3sg)"},    {"unhappy", 1, "(not)_幸せな"},
-      {"unlocks", 1, "(undo)_錠をおろす_(3sg)"}, {"biggest", 1, "大きい_(est)"},
+      {"Running", 0, "走る_(ing)"},
+      {"stopped", 1, "止める_(past)"},
+      {"bigger", 1, "大きい_(er)"},
+      {"books", 1, "本_(pl)"},
+      {"stops", 1, "止める_(3sg)"},
+      {"unhappy", 1, "(not)_幸せな"},
+      {"unlocks", 1, "(undo)_錠をおろす_(3sg)"},
+      {"biggest", 1, "大きい_(est)"},
   };
   for (const Case& c : cases) EXPECT_EQ(sjis(c.translation), translate(rules, dic, c.word, c.cls)) << c.word;
 }
@@ -79,19 +84,21 @@ TEST(WithIndex, SampleRulesReachTheBaseForms) {
 TEST(WithIndex, SampleRulesReachIrregularBaseForms) {
   const std::string rules = testing_support::read_file(std::string(MIRKA_SOURCE_DIR) + "/samples/english.syn");
   const std::vector<std::string> dic = {
-      "be v ある", "bet nv 賭け", "break v 壊す", "call v 呼ぶ", "child n 子供", "forget v 忘れる",
-      "go v 行く", "good a 良い", "mislead v 惑わす", "run v 走る", "speak v 話す",
-      "think v 思う", "understand v 理解する", "woman n 女性"};
+      "be v ある",       "bet nv 賭け",  "break v 壊す",          "call v 呼ぶ",      "child n 子供",
+      "forget v 忘れる", "go v 行く",    "good a 良い",           "mislead v 惑わす", "run v 走る",
+      "speak v 話す",    "think v 思う", "understand v 理解する", "woman n 女性"};
   struct Case {
     const char* word;
     std::string translation;
   };
   const Case cases[] = {
-      {"ran", "走る_(past)"},          {"went", "行く_(past)"},          {"gone", "行く_(pp)"},
-      {"spoken", "話す_(pp)"},         {"thought", "思う_(past)"},       {"children", "子供_(pl)"},
-      {"women", "女性_(pl)"},          {"better", "良い_(er)"},          {"best", "良い_(est)"},
-      {"understood", "理解する_(past)"}, {"forgotten", "忘れる_(pp)"},   {"misled", "惑わす_(past)"},
-      {"called", "呼ぶ_(past)"},       {"unbroken", "(undo)_壊す_(pp)"},
+      {"ran", "走る_(past)"},       {"went", "行く_(past)"},
+      {"gone", "行く_(pp)"},        {"spoken", "話す_(pp)"},
+      {"thought", "思う_(past)"},   {"children", "子供_(pl)"},
+      {"women", "女性_(pl)"},       {"better", "良い_(er)"},
+      {"best", "良い_(est)"},       {"understood", "理解する_(past)"},
+      {"forgotten", "忘れる_(pp)"}, {"misled", "惑わす_(past)"},
+      {"called", "呼ぶ_(past)"},    {"unbroken", "(undo)_壊す_(pp)"},
   };
   // Without part codes nothing stops a regular rule that fires first:
   // better would be bet + er and best be + st.

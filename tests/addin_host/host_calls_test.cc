@@ -5,8 +5,8 @@
 #include <string>
 
 #include "addin/host/adi.h"
-#include "platform/protocol/host_protocol.h"
 #include "platform/dos/far_ptr.h"
+#include "platform/protocol/host_protocol.h"
 #include "tests/support/fake_host.h"
 
 using namespace addin::host;
@@ -66,8 +66,7 @@ TEST(HostCalls, ArgumentsGoIntoTheirRegisters) {
   LineBuffer buf{};
   Adi_GetL(buf, 9);
   EXPECT_EQ(9, last(h).regs.cx);
-  EXPECT_EQ(static_cast<void*>(buf.data()),
-            platform::dos::from_far(last(h).sregs.es, last(h).regs.dx));
+  EXPECT_EQ(static_cast<void*>(buf.data()), platform::dos::from_far(last(h).sregs.es, last(h).regs.dx));
 }
 
 TEST(HostCalls, ByteArgumentsKeepTheOtherHalfOfTheirRegister) {
@@ -105,10 +104,13 @@ TEST(HostCalls, StructurePointersAreAskedForOnce) {
   const platform::dos::FarPtr fp = platform::dos::to_far(editinfo);
   ELsreg.es = fp.seg;
   ELreg.bx = fp.off;
-  platform::dos::Int21Handler prev = platform::dos::set_int21_handler(
-      [](platform::dos::REGS& r, platform::dos::SREGS& s) {
+  platform::dos::Int21Handler prev =
+      platform::dos::set_int21_handler([](platform::dos::REGS& r, platform::dos::SREGS& s) {
         const platform::dos::FarPtr p = platform::dos::to_far(editinfo);
-        if (r.bx == 0x0201) { s.es = p.seg; r.bx = p.off; }
+        if (r.bx == 0x0201) {
+          s.es = p.seg;
+          r.bx = p.off;
+        }
       });
   const FarPtr a = Adi_GetEditInfo();
   platform::dos::set_int21_handler(prev);

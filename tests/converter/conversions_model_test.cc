@@ -17,7 +17,6 @@
 namespace converter {
 namespace {
 
-
 // The lines as a 1600-byte line buffer takes them: up to and with the LF, or
 // 1599 bytes of a longer line, or the rest at the end.
 std::vector<std::string> pieces(const std::string& text) {
@@ -137,8 +136,8 @@ std::string model_kot2pds(const std::string& text) {
 // so that every length up to about 200 bytes occurs many times.
 std::string random_text(std::mt19937& rng) {
   static const std::vector<std::string_view> bits = {
-      "a",    "b",   " ",   "/",  "//", "///", " / ", ",",    ";",    " ;",  "; ", "+",  "\t", "\r",
-      ", be", ", a", ", an", ", the", "be+", "a+", "an+", "the+", "be ", "the ", "\x82\xa0", "xyz", "  "};
+      "a",    "b",   " ",    "/",     "//",  "///", " / ", ",",    ";",   " ;",   "; ",       "+",   "\t", "\r",
+      ", be", ", a", ", an", ", the", "be+", "a+",  "an+", "the+", "be ", "the ", "\x82\xa0", "xyz", "  "};
   std::string text;
   while (text.size() < 600'000) {
     const std::size_t target = rng() % 16 == 0 ? rng() % 1800 : rng() % 200;

@@ -2,9 +2,8 @@
 // of its screen and on the files.
 #include "converter/dialogue.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -162,10 +161,8 @@ TEST(Dialogue, RefusedFilesLeaveTheDestinationAlone) {
   long_name += "n";
   ASSERT_EQ(80u, long_name.size());
   const std::string cases[] = {
-      "1\n" + dir.file("missing") + "\n" + dst + "\n",
-      "1\n" + long_name + "\n" + dst + "\n",
-      "3\n" + src + "\n" + long_name + "\n",
-      "1\n" + src + "\n" + src + "\n",
+      "1\n" + dir.file("missing") + "\n" + dst + "\n", "1\n" + long_name + "\n" + dst + "\n",
+      "3\n" + src + "\n" + long_name + "\n",           "1\n" + src + "\n" + src + "\n",
       "2\n" + src + "\n" + dir.path() + "/./src\n",
   };
   for (const std::string& input : cases) {
@@ -219,7 +216,8 @@ TEST(Dialogue, AFailedWriteIsReportedAfterTheProgressLine) {
   dir.write("src", "a /// b\r\n");
   const Talk t = talk("2\n" + dir.file("src") + "\n/dev/full\n");
   EXPECT_EQ(1, t.status);
-  EXPECT_NE(std::string::npos, t.screen.find("\x1b[>5l\n  Can't write Dictionary ! (/dev/full: No space left on device)\n"))
+  EXPECT_NE(std::string::npos,
+            t.screen.find("\x1b[>5l\n  Can't write Dictionary ! (/dev/full: No space left on device)\n"))
       << t.screen;
 }
 

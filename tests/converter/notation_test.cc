@@ -1,12 +1,12 @@
 // Headword notation: the article moves between the end and the front.
 #include "converter/notation.h"
 
-#include "converter/byte_scan.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "converter/byte_scan.h"
 
 namespace converter {
 namespace {
@@ -55,13 +55,10 @@ TEST(Pw2Tw, LooksNoFurtherThanTheText) {
 
 TEST(Tw2Pw, MovesALeadingArticleToTheEnd) {
   const std::vector<Case> cases = {
-      {"be able to", "able to, be"},
-      {"the weather", "weather, the"},
+      {"be able to", "able to, be"}, {"the weather", "weather, the"},
       {"an apple", "apple, an"},  // "a " does not match "an"
-      {"a dog", "dog, a"},
-      {"a", "a"},
-      {"The end", "The end"},
-      {"", ""},
+      {"a dog", "dog, a"},           {"a", "a"},
+      {"The end", "The end"},        {"", ""},
       {"maybe able", "maybe able"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.out, tw2pw(c.in)) << c.in;

@@ -1,5 +1,7 @@
 // dictzip files: the chunks inflated on their own and in parallel, and every
 // table that does not fit its data left to the plain gzip reader.
+#include "converter/import/dictzip.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "converter/import/dictzip.h"
 #include "converter/import/source_file.h"
 #include "tests/converter_import/import_fixture.h"
 
@@ -49,7 +50,8 @@ std::string dictzip(const std::string& data, std::size_t chunk_len, std::vector<
   deflateEnd(&z);
   const std::string ra = le16(1) + le16(chunk_len) + le16(pieces.size()) + sizes;
   const std::string extra = "RA" + le16(ra.size()) + ra;
-  const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+  const auto crc =
+      static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
   return std::string("\x1F\x8B\x08\x0C", 4) + le32(0) + "\x02\x03" + le16(extra.size()) + extra + "x.dict" +
          std::string(1, '\0') + body + le32(crc) + le32(static_cast<std::uint32_t>(data.size()));
 }
@@ -85,9 +87,12 @@ TEST(Dictzip, ChunksInflatedInParallelGiveTheData) {
 TEST(Dictzip, ATableThatDoesNotFitIsLeftToTheStream) {
   const std::string text = sample_text();
   const std::string good = dictzip(text, kChunk);
-  auto patch = [](std::string s, std::size_t at, const std::string& bytes) { return s.replace(at, bytes.size(), bytes); };
+  auto patch = [](std::string s, std::size_t at, const std::string& bytes) {
+    return s.replace(at, bytes.size(), bytes);
+  };
   const std::size_t chunks = (text.size() + kChunk - 1) / kChunk;
-  const std::size_t size0 = static_cast<unsigned char>(good[kTable + 6]) | static_cast<unsigned char>(good[kTable + 7]) << 8;
+  const std::size_t size0 = static_cast<unsigned char>(good[kTable + 6]) | static_cast<unsigned char>(good[kTable + 7])
+                                                                               << 8;
   // The first chunk's data cut in two and the rest joined as the second
   // chunk: its pieces inflate to the wrong lengths.
   std::vector<std::size_t> uneven(chunks, kChunk);
@@ -101,7 +106,8 @@ TEST(Dictzip, ATableThatDoesNotFitIsLeftToTheStream) {
   } cases[] = {
       {"a chunk size moved to the next chunk",
        patch(patch(good, kTable + 6, le16(size0 - 3)), kTable + 8,
-             le16((static_cast<unsigned char>(good[kTable + 8]) | static_cast<unsigned char>(good[kTable + 9]) << 8) + 3)),
+             le16((static_cast<unsigned char>(good[kTable + 8]) | static_cast<unsigned char>(good[kTable + 9]) << 8) +
+                  3)),
        true},
       {"a chunk size of 0", patch(good, kTable + 6, le16(0)), true},
       {"more chunks counted than sized", patch(good, kTable + 4, le16(chunks + 1)), true},
@@ -124,8 +130,10 @@ TEST(Dictzip, ATableThatDoesNotFitIsLeftToTheStream) {
     std::string error;
     const bool read = importer::read_whole(d.file("x.dz"), out, error);
     EXPECT_EQ(c.data_intact, read) << error;
-    if (read) EXPECT_EQ(text, out.view());
-    else EXPECT_THAT(error, HasSubstr("x.dz"));
+    if (read)
+      EXPECT_EQ(text, out.view());
+    else
+      EXPECT_THAT(error, HasSubstr("x.dz"));
   }
   // Any bit of the first chunk's end flipped: whatever the chunks give, the
   // stream gives too (a chunk that ends inside a block would not).
@@ -159,7 +167,8 @@ TEST(Dictzip, ATableThatDoesNotFitIsLeftToTheStream) {
 TEST(ImportStardict, ADictzipDictionaryGivesWhatItsPlainDataGives) {
   std::vector<StarEntry> entries;
   for (int k = 0; k < 300; ++k)
-    entries.push_back({"word" + std::to_string(k), "<b>meaning</b> " + std::to_string(k) + "<br>訳" + std::to_string(k % 17)});
+    entries.push_back(
+        {"word" + std::to_string(k), "<b>meaning</b> " + std::to_string(k) + "<br>訳" + std::to_string(k % 17)});
   ScratchDir plain, dz;
   write_stardict(plain, "dic", entries, "h", 4);
   write_stardict(dz, "dic", entries, "h", 4);

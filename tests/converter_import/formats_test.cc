@@ -15,7 +15,8 @@ using testing_support::ScratchDir;
 TEST(ImportTsv, MergesHeadwordsSplitsItemsAndDropsMarkup) {
   ScratchDir d;
   d.write("words.tsv",
-          "\xEF\xBB\xBF" "apple\t林檎<br>りんご\n"
+          "\xEF\xBB\xBF"
+          "apple\t林檎<br>りんご\n"
           "look up\t調べる\\n見上げる\n"
           "apple\tりんご, アップル &amp; co\n"
           "big|large\t<b>大</b>きい;&#x5927;&lt;\r\n"
@@ -23,9 +24,9 @@ TEST(ImportTsv, MergesHeadwordsSplitsItemsAndDropsMarkup) {
           "##name\tinformation of the file\n");
   const Imported r = run_import(d, {"words.tsv"});
   EXPECT_EQ(0, r.status) << r.err;
-  EXPECT_EQ(dic_lines({"apple 林檎,りんご,アップル & co", "look+up 調べる,見上げる", "big 大きい,大<",
-                       "large 大きい,大<"}),
-            r.dic);
+  EXPECT_EQ(
+      dic_lines({"apple 林檎,りんご,アップル & co", "look+up 調べる,見上げる", "big 大きい,大<", "large 大きい,大<"}),
+      r.dic);
   EXPECT_THAT(r.err, HasSubstr("4 lines written from 4 records"));
   EXPECT_THAT(r.err, HasSubstr("1 records merged"));
   EXPECT_THAT(r.err, HasSubstr("1 meaning items dropped as already on their line"));
@@ -143,10 +144,14 @@ TEST(ImportStardict, ALargeIndexKeepsTheOrderOfItsEntries) {
     idx += word + std::string(1, '\0') + be(off, 4) + be(data.size(), 4);
     dict += data;
     const std::string entry = with_number("entry ", k + 1);
-    if (k % 1201 == 5) out_of_range.push_back(entry);
-    else if (k % 997 == 3) other_type.push_back(entry);
-    else if (repeat) merged += with_number(",meaning ", k);
-    else if (k > 0) want += word + with_number(" meaning ", k) + "\r\n";
+    if (k % 1201 == 5)
+      out_of_range.push_back(entry);
+    else if (k % 997 == 3)
+      other_type.push_back(entry);
+    else if (repeat)
+      merged += with_number(",meaning ", k);
+    else if (k > 0)
+      want += word + with_number(" meaning ", k) + "\r\n";
   }
   ASSERT_GT(idx.size(), 64u * 1024);
   idx += "cut";
@@ -222,7 +227,8 @@ TEST(ImportEdict, EachKanjiHeadwordAndEachReadingInEucJpAndUtf8) {
   }
   // 〜 and − keep their Shift-JIS forms 81 60 and 81 7C.
   EXPECT_NE(std::string::npos, kEdictForward.find("\x81\x60\x8d\xa0"));
-  EXPECT_NE(std::string::npos, kEdictForward.find("\x81\x7c" "5"));
+  EXPECT_NE(std::string::npos, kEdictForward.find("\x81\x7c"
+                                                  "5"));
 }
 
 TEST(ImportEdict, ReversedGlossesBecomeEnglishHeadwords) {
@@ -245,10 +251,10 @@ TEST(ImportMerge, SeveralSourcesInOneImportKeepTheirOrder) {
   d.write("e.euc", to_eucjp(kEdict));
   const Imported r = run_import(d, {"eng-jpn.index", "--reverse", "edict", "e.euc"});
   EXPECT_EQ(0, r.status) << r.err;
-  EXPECT_EQ(dic_lines({"run nv 走る,駆ける,経営する,走り", "quickly d 速く", "big a 大きい,大きな",
-                       "look+up  調べる", "City n シティ", "Baden-Wurttemberg n バーデン＝ヴュルテンベルク",
-                       "of - の", "travel v 走る", "dash v 駆ける", "dog n 狗,犬", "snoop n 犬", "fast a 速い",
-                       "quick a 速い", "slowly d ゆっくり", "take+one's+time  ゆっくり"}),
+  EXPECT_EQ(dic_lines({"run nv 走る,駆ける,経営する,走り", "quickly d 速く", "big a 大きい,大きな", "look+up  調べる",
+                       "City n シティ", "Baden-Wurttemberg n バーデン＝ヴュルテンベルク", "of - の", "travel v 走る",
+                       "dash v 駆ける", "dog n 狗,犬", "snoop n 犬", "fast a 速い", "quick a 速い", "slowly d ゆっくり",
+                       "take+one's+time  ゆっくり"}),
             r.dic);
   EXPECT_THAT(r.err, HasSubstr("4 records merged"));
 }

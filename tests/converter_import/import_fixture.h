@@ -89,8 +89,10 @@ inline void write_dictd(const testing_support::ScratchDir& dir, const std::strin
     dict += text;
   }
   dir.write(base + ".index", index);
-  if (dict_out) *dict_out = dict;
-  else dir.write(base + ".dict", dict);
+  if (dict_out)
+    *dict_out = dict;
+  else
+    dir.write(base + ".dict", dict);
 }
 
 inline void write_gzip(const std::string& path, const std::string& bytes) {
@@ -119,8 +121,9 @@ inline void write_stardict(const testing_support::ScratchDir& dir, const std::st
     idx += e.word + std::string(1, '\0') + be(dict.size(), offset_bytes) + be(e.data.size(), 4);
     dict += e.data;
   }
-  std::string ifo = "StarDict's dict ifo file\nversion=3.0.0\nbookname=test\nwordcount=" +
-                    std::to_string(entries.size()) + "\nidxfilesize=" + std::to_string(idx.size()) + "\n";
+  std::string ifo =
+      "StarDict's dict ifo file\nversion=3.0.0\nbookname=test\nwordcount=" + std::to_string(entries.size()) +
+      "\nidxfilesize=" + std::to_string(idx.size()) + "\n";
   if (!types.empty()) ifo += "sametypesequence=" + types + "\n";
   if (offset_bytes == 8) ifo += "idxoffsetbits=64\n";
   dir.write(base + ".ifo", ifo);

@@ -28,9 +28,9 @@ class RealDictionaries : public testing::Test {
     if (!installed()) return;
     dir_ = new ScratchDir;
     const std::string cmd = "LEXMAP=" + testing_support::bin_path("lexmap") +
-                            " MIRKA=" + testing_support::bin_path("mirka") + " bash " MIRKA_SOURCE_DIR
-                            "/scripts/dictionaries.sh " + dir_->file("dicts") + " >" + dir_->file("script.out") +
-                            " 2>&1";
+                            " MIRKA=" + testing_support::bin_path("mirka") +
+                            " bash " MIRKA_SOURCE_DIR "/scripts/dictionaries.sh " + dir_->file("dicts") + " >" +
+                            dir_->file("script.out") + " 2>&1";
     status_ = testing_support::run_in(dir_->path(), cmd);
   }
   static void TearDownTestSuite() {

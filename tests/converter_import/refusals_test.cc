@@ -17,15 +17,16 @@ using testing_support::ScratchDir;
 TEST(ImportRefusals, EachKindIsCountedWithItsLineAndSkipped) {
   ScratchDir d;
   d.write("w.tsv",
-          "café\tカフェ\n"                        // 1: no Shift-JIS form
-          + std::string(240, 'a') + "\tx\n"        // 2: too long
-          + std::string(239, 'b') + "\tlongest\n"  // 3: the longest headword taken
-          "\tnothing\n"                            // 4: empty headword
-          "word\t<br>\n"                           // 5: empty meaning
-          "a.m.\t午前\n"                           // 6: the capture stops at '.'
-          "and/or\tまたは\n"                       // 7: ... and at '/'
-          "no tab\x1b[2J here\n"                   // 8: not the format
-          "ok\tcafé \x1b[2J\n");                   // 9: meaning kept, é as "?"
+          "café\tカフェ\n"                       // 1: no Shift-JIS form
+              + std::string(240, 'a') + "\tx\n"  // 2: too long
+              + std::string(239, 'b') +
+              "\tlongest\n"           // 3: the longest headword taken
+              "\tnothing\n"           // 4: empty headword
+              "word\t<br>\n"          // 5: empty meaning
+              "a.m.\t午前\n"          // 6: the capture stops at '.'
+              "and/or\tまたは\n"      // 7: ... and at '/'
+              "no tab\x1b[2J here\n"  // 8: not the format
+              "ok\tcafé \x1b[2J\n");  // 9: meaning kept, é as "?"
   const Imported r = run_import(d, {"w.tsv"});
   EXPECT_EQ(0, r.status);
   EXPECT_EQ(dic_lines({std::string(239, 'b') + " longest", "ok caf? [2J"}), r.dic);
@@ -123,7 +124,8 @@ TEST(ImportLimits, ALargeDictionaryCountsItsCutsInLineOrder) {
   EXPECT_THAT(r.err, HasSubstr("20000 meaning items dropped as already on their line"));
   std::size_t at = 0;
   for (std::size_t k = 0; k < 5; ++k) {
-    const std::string example = "out.dic:" + std::to_string(cut_lines[k]) + ": w" + std::to_string(cut_lines[k] - 1) + "\n";
+    const std::string example =
+        "out.dic:" + std::to_string(cut_lines[k]) + ": w" + std::to_string(cut_lines[k] - 1) + "\n";
     const std::size_t next = r.err.find(example, at);
     ASSERT_NE(std::string::npos, next) << example << r.err;
     at = next;
@@ -156,11 +158,11 @@ TEST(ImportHostile, InputsCutAtEveryLengthGiveNoCrash) {
   for (std::size_t n = 0; n <= dict.size(); ++n) importer::parse_dictd(run, index, dict.substr(0, n));
 
   for (int width : {4, 8}) {
-    const std::string ifo = std::string("StarDict's dict ifo file\nwordcount=2\n") +
-                            (width == 8 ? "idxoffsetbits=64\n" : "");
+    const std::string ifo =
+        std::string("StarDict's dict ifo file\nwordcount=2\n") + (width == 8 ? "idxoffsetbits=64\n" : "");
     const std::string data = std::string("m犬") + '\0' + "h<b>猫</b>" + '\0' + "W" + be(3, 4) + "abc";
-    const std::string idx = std::string("dog") + '\0' + be(0, width) + be(data.size(), 4) + "cat" + '\0' +
-                            be(2, width) + be(5, 4);
+    const std::string idx =
+        std::string("dog") + '\0' + be(0, width) + be(data.size(), 4) + "cat" + '\0' + be(2, width) + be(5, 4);
     std::string error;
     for (std::size_t n = 0; n <= idx.size(); ++n) importer::parse_stardict(run, ifo, idx.substr(0, n), data, error);
     for (std::size_t n = 0; n <= data.size(); ++n) importer::parse_stardict(run, ifo, idx, data.substr(0, n), error);
@@ -179,8 +181,9 @@ TEST(ImportHostile, HugeCountsAndOffsetsPastTheEndAreReported) {
   ScratchDir d;
   // A .ifo that promises four billion words, an entry whose offset lies past
   // the end of the .dict, one whose size runs past it, and one cut short.
-  d.write("s.ifo", "StarDict's dict ifo file\nwordcount=4294967295\nidxfilesize=99999999999\n"
-                   "sametypesequence=m\nidxoffsetbits=64\n");
+  d.write("s.ifo",
+          "StarDict's dict ifo file\nwordcount=4294967295\nidxfilesize=99999999999\n"
+          "sametypesequence=m\nidxoffsetbits=64\n");
   d.write("s.dict", "犬");
   d.write("s.idx", std::string("dog") + '\0' + be(0, 8) + be(3, 4) + "far" + '\0' + be(0xFFFFFFFFFFFFFF00u, 8) +
                        be(3, 4) + "long" + '\0' + be(1, 8) + be(0xFFFFFFFF, 4) + "cut" + '\0' + be(0, 6));

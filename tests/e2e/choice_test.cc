@@ -27,9 +27,7 @@ std::string rule(int w) {
 }
 
 // The three lines listed below the word's line.
-std::string listed(const std::string& disp, int w) {
-  return rule(w) + "\r\n" + disp + ",\r\n" + rule(w) + "\r\n";
-}
+std::string listed(const std::string& disp, int w) { return rule(w) + "\r\n" + disp + ",\r\n" + rule(w) + "\r\n"; }
 
 std::vector<std::string> keys(const std::vector<std::string>& codes) {
   std::vector<std::string> in;
@@ -90,12 +88,12 @@ TEST(InTextChoice, KeysMarkAndEnterWritesTheMarkedWord) {
   };
   const Case cases[] = {
       {{"0d"}, "M1"},
-      {{"20", "20", "0d"}, "M3"},           // over " || " to the next dictionary
-      {{"20", "20", "20", "0d"}, "M1"},     // Space on the last word wraps
-      {{"08", "0d"}, "M1"},                 // the first Backspace keeps the first word
-      {{"08", "08", "0d"}, "M3"},           // the second marks the last word
-      {{"08", "08", "08", "0d"}, "M2"},     // back over " || "
-      {{"20", "08", "0d"}, "M2"},           // the same word from its other end
+      {{"20", "20", "0d"}, "M3"},        // over " || " to the next dictionary
+      {{"20", "20", "20", "0d"}, "M1"},  // Space on the last word wraps
+      {{"08", "0d"}, "M1"},              // the first Backspace keeps the first word
+      {{"08", "08", "0d"}, "M3"},        // the second marks the last word
+      {{"08", "08", "08", "0d"}, "M2"},  // back over " || "
+      {{"20", "08", "0d"}, "M2"},        // the same word from its other end
       {{"20", "20", "08", "20", "0d"}, "M3"},
       {{"41", "00", "09", "20", "7f", "0d"}, "M2"},  // other keys do nothing
   };
@@ -106,8 +104,7 @@ TEST(InTextChoice, KeysMarkAndEnterWritesTheMarkedWord) {
     SCOPED_TRACE(testing::PrintToString(c.codes));
     expect_clean(r);
     // Tdel not '1': the list and its rule lines stay below the word's line.
-    EXPECT_EQ(std::string("apple( ") + c.word + " ) pie\r\n" + listed("M1,M2 || M3", 80) + kAfterWord,
-              r.text);
+    EXPECT_EQ(std::string("apple( ") + c.word + " ) pie\r\n" + listed("M1,M2 || M3", 80) + kAfterWord, r.text);
     EXPECT_EQ("1 6\n", r.cursor);
   }
 }
@@ -141,8 +138,7 @@ TEST(InTextChoice, TdelRemovesOnlyTheList) {
   const Case cases[] = {
       {80, "apple M1,M2\r\n", {"20", "20", "0d"}, kText, "apple( M3" + after},
       {10, "apple M1,M2\r\n", {"20", "20", "0d"}, kText, "apple( M3" + after},
-      {10, "apple alpha,beta,gamma,delta,epsilon\r\n", {"20", "20", "20", "20", "0d"}, kText,
-       "apple( epsilon" + after},
+      {10, "apple alpha,beta,gamma,delta,epsilon\r\n", {"20", "20", "20", "20", "0d"}, kText, "apple( epsilon" + after},
       {10, "apple alpha,beta,gamma,delta,epsilon\r\n", {"08", "08", "0d"}, kText, "apple( M3" + after},
       // the word's line is the last line, without a line end
       {80, "apple M1,M2\r\n", {"0d"}, "apple pie", "apple( M1 ) pie"},
@@ -194,10 +190,7 @@ TEST(InTextChoice, SemicolonRightAfterAWord) {
     const char* word;
   };
   const Case cases[] = {
-      {{"08", "0d"}, "M1"},
-      {{"20", "0d"}, "C"},
-      {{"20", "08", "0d"}, "C"},
-      {{"20", "20", "08", "0d"}, "M1"},
+      {{"08", "0d"}, "M1"},      {{"20", "0d"}, "C"}, {{"20", "08", "0d"}, "C"}, {{"20", "20", "08", "0d"}, "M1"},
       {{"08", "08", "0d"}, "C"},
   };
   for (const Case& c : cases) {
@@ -312,7 +305,8 @@ TEST(MenuChoice, CancelWritesNothing) {
 
 TEST(MenuChoice, MoreThanTwentyWordsOfferTheFirstTwenty) {
   std::string meaning;
-  for (int k = 1; k <= 21; ++k) meaning += (k > 1 ? "," : "") + std::string("w") + (k < 10 ? "0" : "") + std::to_string(k);
+  for (int k = 1; k <= 21; ++k)
+    meaning += (k > 1 ? "," : "") + std::string("w") + (k < 10 ? "0" : "") + std::to_string(k);
   Fixture f;
   f.settings = "Select=2\r\n";
   f.d1 = "apple " + meaning + "\r\n";
@@ -379,8 +373,7 @@ TEST(LongWords, ItemAndMessageLineAreNeverCut) {
   f.input = {"menu 1"};
   SessionResult r = run(f);
   expect_clean(r);
-  EXPECT_EQ((std::vector<std::string>{" A| " + wide + " ", " B| M2" + std::string(72, ' ') + " "}),
-            logged(r, "item "));
+  EXPECT_EQ((std::vector<std::string>{" A| " + wide + " ", " B| M2" + std::string(72, ' ') + " "}), logged(r, "item "));
   EXPECT_EQ(word + "( " + wide + " ) pie\r\n" + kAfterWord, r.text);
 
   f.settings = "Select=3\r\n";

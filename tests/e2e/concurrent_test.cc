@@ -124,8 +124,7 @@ TEST(Concurrent, OneWordRegisteredByTenRunsAtOnceLandsOnce) {
   ASSERT_EQ("apple( A1 )\r\n", s.run().text);
   std::vector<Child> runs;
   std::vector<std::string> dirs;
-  for (char k = '0'; k <= '9'; ++k)
-    dirs.push_back(session(s, std::string(1, k), "samew", "yes\nline samew n S\n"));
+  for (char k = '0'; k <= '9'; ++k) dirs.push_back(session(s, std::string(1, k), "samew", "yes\nline samew n S\n"));
   for (const std::string& d : dirs) runs.push_back(e2e_support::start(s.work().path(), {"mirka"}, d, 0));
   // A run that started late finds the word; one that asked at the same
   // time is told it came in meanwhile.

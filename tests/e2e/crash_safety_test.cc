@@ -53,7 +53,10 @@ Finished run_stopped(const ScriptedSession& s, long stop_at, int sig, const std:
   unsetenv("STOP_AT_WRITE");
   unsetenv("STOP_SIGNAL");
   unsetenv("STOP_LOG");
-  if (asan) setenv("ASAN_OPTIONS", saved_asan.c_str(), 1); else unsetenv("ASAN_OPTIONS");
+  if (asan)
+    setenv("ASAN_OPTIONS", saved_asan.c_str(), 1);
+  else
+    unsetenv("ASAN_OPTIONS");
   return e2e_support::wait_for(c);
 }
 
@@ -243,7 +246,8 @@ TEST(CrashSafety, BuildShortOfMemoryEndsWithAMessage) {
   ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << WTERMSIG(st);
   EXPECT_EQ(0, WEXITSTATUS(st));
   const std::string log = t.s.work().read("session/log");
-  EXPECT_NE(std::string::npos, log.find("msg0 Not enough memory to build the index !\n")) << log.substr(log.size() - 300);
+  EXPECT_NE(std::string::npos, log.find("msg0 Not enough memory to build the index !\n"))
+      << log.substr(log.size() - 300);
   EXPECT_EQ("w1000005\r\n", t.s.work().read("session/text"));
   EXPECT_FALSE(t.s.work().exists("d1.idx"));
   EXPECT_TRUE(temps_in(t.s.work().path()).empty());

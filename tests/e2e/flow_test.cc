@@ -57,7 +57,10 @@ TEST(Flow, OutsideTheEditorPrintsItsMessageAndAShortUsage) {
   const std::string saved = old ? old : "";
   setenv("LC_ALL", "C.UTF-8", 1);
   const SessionResult r = run_outside(dir.path());
-  if (old) setenv("LC_ALL", saved.c_str(), 1); else unsetenv("LC_ALL");
+  if (old)
+    setenv("LC_ALL", saved.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
   EXPECT_EQ(r.status, 0);
   // The message as it was, without its stray backspace, then what an
   // editor session is and where to read on.
@@ -88,18 +91,41 @@ TEST(Flow, FailuresShowTheirMessageAndLeaveTheText) {
     std::string msg;
   };
   const Case cases[] = {
-      {"no MIRKA.CFG", {}, "we run\r\n", true, false,
+      {"no MIRKA.CFG",
+       {},
+       "we run\r\n",
+       true,
+       false,
        "msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, /nonexistent/mirka/MIRKA.CFG)"},
-      {"79-character line", {"Dic_1=en", ";" + std::string(78, 'x')}, "we run\r\n", true, false,
+      {"79-character line",
+       {"Dic_1=en", ";" + std::string(78, 'x')},
+       "we run\r\n",
+       true,
+       false,
        "msg0 One Line of CfgFile is too long !"},
-      {"English word, no rules file", {"Dic_1=en", "Syn=none"}, "we run\r\n", false, false,
+      {"English word, no rules file",
+       {"Dic_1=en", "Syn=none"},
+       "we run\r\n",
+       false,
+       false,
        "msg0 Syn File can't open ! (none.syn: No such file or directory)"},
-      {"Japanese word, no dictionary 5", {"Dic_1=en", "Dic_5=jp", "Syn=none"},
-       sjis("走る") + "\r\n", false, false,
+      {"Japanese word, no dictionary 5",
+       {"Dic_1=en", "Dic_5=jp", "Syn=none"},
+       sjis("走る") + "\r\n",
+       false,
+       false,
        "msg0 Dic_5 file can't open ! (jp.dic: No such file or directory)"},
-      {"English word, no dictionary 1", {"Dic_1=none", "Dic_5=jp", "Syn=en"}, "we run\r\n", true,
-       true, "msg0 Dic_1 file can't open ! (none.dic: No such file or directory)"},
-      {"value too long", {"Dic_1=abcdefghi"}, "we run\r\n", true, false,
+      {"English word, no dictionary 1",
+       {"Dic_1=none", "Dic_5=jp", "Syn=en"},
+       "we run\r\n",
+       true,
+       true,
+       "msg0 Dic_1 file can't open ! (none.dic: No such file or directory)"},
+      {"value too long",
+       {"Dic_1=abcdefghi"},
+       "we run\r\n",
+       true,
+       false,
        "msg0 Value of Dic_1 is too long ! (8 at most)"},
   };
   // No settings of the user's: the last place looked at is named.

@@ -29,7 +29,8 @@ TEST(HostileNames, FileNameMessagesAndChildOutputAreShownNotObeyed) {
   dir.write("child.sh", "#!/bin/sh\nprintf '\\033]2;CHILD\\007\\033[2Jchild said\\n' >&2\n");
   ASSERT_EQ(0, chmod(dir.file("child.sh").c_str(), 0755));
   TmuxTerminal t;
-  const std::string command = "MIRKA=./child.sh '" + bin_path("mirka-edit") + "' \"$(printf '\\033]0;PWNED\\007\\033[2J.txt')\"";
+  const std::string command =
+      "MIRKA=./child.sh '" + bin_path("mirka-edit") + "' \"$(printf '\\033]0;PWNED\\007\\033[2J.txt')\"";
   if (!t.start(dir.path(), command, 80, 10)) GTEST_SKIP() << "tmux cannot start here: " << t.error();
   const std::string before = t.title();
 

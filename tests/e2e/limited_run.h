@@ -17,8 +17,7 @@ struct Child {
 
 // Starts bin_path(args[0]) with args[1..] in dir. session: ADI_SESSION for
 // the child, or empty to leave it unset. fsize_limit: bytes, 0 for none.
-Child start(const std::string& dir, const std::vector<std::string>& args, const std::string& session,
-            long fsize_limit);
+Child start(const std::string& dir, const std::vector<std::string>& args, const std::string& session, long fsize_limit);
 
 struct Finished {
   int status = -1;       // exit status, -1 when it did not exit normally

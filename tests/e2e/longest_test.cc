@@ -20,8 +20,9 @@ using testing_support::utf8;
 
 struct Words {
   std::string settings = "Longest=1\r\n";  // lines after the dictionaries
-  std::vector<std::string> e1 = {"look v 見る", "look+up  調べる", "be+able+to  できる",
-                                 "pick+up+the+pieces  立ち直る", "costs n 費用", "word n 単語"};
+  std::vector<std::string> e1 = {"look v 見る",        "look+up  調べる",
+                                 "be+able+to  できる", "pick+up+the+pieces  立ち直る",
+                                 "costs n 費用",       "word n 単語"};
   std::vector<std::string> e2;
   std::vector<std::string> j5 = {"単語 word", "辞書 dictionary", "翻訳 translation", "本 book"};
   std::vector<std::string> j6, j7;
@@ -102,15 +103,15 @@ const std::string kLine = "単語と辞書、翻訳。";
 
 TEST(Longest, JapaneseRunFromTheCursor) {
   check(Words{}, {
-      {"on 辞: 辞書", kLine, at_char(4), "単語と辞書( dictionary )、翻訳。"},
-      {"on the second byte of 辞", kLine, at_char(4) + 1, "単語と辞書( dictionary )、翻訳。"},
-      {"on 単: shorter and shorter to 単語", kLine, at_char(1), "単語( word )と辞書、翻訳。"},
-      {"on 翻: the whole word", kLine, at_char(7), "単語と辞書、翻訳( translation )。"},
-      {"one character", "本棚", at_char(1), "本( book )棚"},
-      {"a run at the line's end", "赤い辞書", at_char(3), "赤い辞書( dictionary )"},
-      {"on と: no run, the whole word is offered", kLine, at_char(3), ""},
-      {"on 書: no run", kLine, at_char(5), ""},
-  });
+                     {"on 辞: 辞書", kLine, at_char(4), "単語と辞書( dictionary )、翻訳。"},
+                     {"on the second byte of 辞", kLine, at_char(4) + 1, "単語と辞書( dictionary )、翻訳。"},
+                     {"on 単: shorter and shorter to 単語", kLine, at_char(1), "単語( word )と辞書、翻訳。"},
+                     {"on 翻: the whole word", kLine, at_char(7), "単語と辞書、翻訳( translation )。"},
+                     {"one character", "本棚", at_char(1), "本( book )棚"},
+                     {"a run at the line's end", "赤い辞書", at_char(3), "赤い辞書( dictionary )"},
+                     {"on と: no run, the whole word is offered", kLine, at_char(3), ""},
+                     {"on 書: no run", kLine, at_char(5), ""},
+                 });
 }
 
 TEST(Longest, AbsentOrOffIsTodaysCapture) {
@@ -118,11 +119,11 @@ TEST(Longest, AbsentOrOffIsTodaysCapture) {
     Words w;
     w.settings = settings;
     check(w, {
-        {"on 辞", kLine, at_char(4), ""},
-        {"on 単", kLine, at_char(1), ""},
-        {"on 翻", kLine, at_char(7), "単語と辞書、翻訳( translation )。"},
-        {"Look", "Look up the word.", 1, "Look( 見る ) up the word."},
-    });
+                 {"on 辞", kLine, at_char(4), ""},
+                 {"on 単", kLine, at_char(1), ""},
+                 {"on 翻", kLine, at_char(7), "単語と辞書、翻訳( translation )。"},
+                 {"Look", "Look up the word.", 1, "Look( 見る ) up the word."},
+             });
   }
 }
 
@@ -156,20 +157,21 @@ TEST(Longest, ChainOfDictionaries) {
 }
 
 TEST(Longest, Phrases) {
-  check(Words{}, {
-      {"two words", "Look up the word.", 1, "Look up( 調べる ) the word."},
-      {"three words", "you will be able to translate it", 10, "you will be able to( できる ) translate it"},
-      {"four words", "pick up the pieces now", 3, "pick up the pieces( 立ち直る ) now"},
-      {"blanks and tabs between", "look \t up", 1, "look \t up( 調べる )"},
-      {"in capitals", "LOOK UP", 1, "LOOK UP( 調べる )"},
-      {"at the end of the line", "I will look up", 8, "I will look up( 調べる )"},
-      {"cut by a comma", "look, up", 1, "look( 見る ), up"},
-      {"cut by a full-width comma", "look、up", 1, "look( 見る )、up"},
-      {"cursor on the second word", "Look up the word.", 6, ""},
-      {"no phrase: the word and its rules", "look at it", 1, "look( 見る ) at it"},
-      {"a '$' in a following word is never looked up", "costs $5", 1, "costs( 費用 ) $5"},
-      {"already a phrase", "look+up now", 1, "look+up( 調べる ) now"},
-  });
+  check(Words{},
+        {
+            {"two words", "Look up the word.", 1, "Look up( 調べる ) the word."},
+            {"three words", "you will be able to translate it", 10, "you will be able to( できる ) translate it"},
+            {"four words", "pick up the pieces now", 3, "pick up the pieces( 立ち直る ) now"},
+            {"blanks and tabs between", "look \t up", 1, "look \t up( 調べる )"},
+            {"in capitals", "LOOK UP", 1, "LOOK UP( 調べる )"},
+            {"at the end of the line", "I will look up", 8, "I will look up( 調べる )"},
+            {"cut by a comma", "look, up", 1, "look( 見る ), up"},
+            {"cut by a full-width comma", "look、up", 1, "look( 見る )、up"},
+            {"cursor on the second word", "Look up the word.", 6, ""},
+            {"no phrase: the word and its rules", "look at it", 1, "look( 見る ) at it"},
+            {"a '$' in a following word is never looked up", "costs $5", 1, "costs( 費用 ) $5"},
+            {"already a phrase", "look+up now", 1, "look+up( 調べる ) now"},
+        });
 }
 
 TEST(Longest, PhraseThroughTheChainUnderMulti) {

@@ -54,13 +54,13 @@ TEST(Lookup, TextFormOneLinePerHit) {
     std::string out, err;
   } cases[] = {
       {"apple", 0, "apple\tapple\t\ten\tn\t林檎\n", ""},
-      {"runs", 0, "runs\trun\t(3sg)\ten\tv\t走る\t運営する\n", ""},                   // a rule's form
-      {"Apple", 0, "Apple\tapple\t\ten\tn\t林檎\n", ""},                               // letter case
-      {"走る", 0, "走る\t走る\t\tja\t\trun\tdash\n", ""},                              // Japanese
-      {"xyzzy", 1, "", "mirka: xyzzy: not found\n"},                                  // a miss
+      {"runs", 0, "runs\trun\t(3sg)\ten\tv\t走る\t運営する\n", ""},  // a rule's form
+      {"Apple", 0, "Apple\tapple\t\ten\tn\t林檎\n", ""},             // letter case
+      {"走る", 0, "走る\t走る\t\tja\t\trun\tdash\n", ""},            // Japanese
+      {"xyzzy", 1, "", "mirka: xyzzy: not found\n"},                 // a miss
       {"apple xyzzy", 1, "apple\tapple\t\ten\tn\t林檎\n", "mirka: xyzzy: not found\n"},
-      {"--dict en2 run", 0, "run\trun\t\ten2\tv\t走る\t駆ける\n", ""},                  // one dictionary
-      {"--dict 5 apple", 1, "", "mirka: apple: not found\n"},                         // not in its chain
+      {"--dict en2 run", 0, "run\trun\t\ten2\tv\t走る\t駆ける\n", ""},  // one dictionary
+      {"--dict 5 apple", 1, "", "mirka: apple: not found\n"},           // not in its chain
   };
   for (const Case& c : cases) {
     const Outcome o = l.run(c.args);
@@ -123,7 +123,8 @@ TEST(Lookup, ErrorsExitTwoWithTheMessage) {
   EXPECT_EQ(0u, o.err.find("mirka: run: Dic_1 file can't open !")) << o.err;
   o = l.run("--json run");
   EXPECT_EQ(2, o.status);
-  EXPECT_NE(std::string::npos, o.out.find("\"found\": false, \"hits\": [], \"choices\": [], \"error\": \"Dic_1 file can't open !"))
+  EXPECT_NE(std::string::npos,
+            o.out.find("\"found\": false, \"hits\": [], \"choices\": [], \"error\": \"Dic_1 file can't open !"))
       << o.out;
   // No settings anywhere.
   std::remove(l.dir.file("MIRKA.CFG").c_str());

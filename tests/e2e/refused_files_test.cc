@@ -1,12 +1,11 @@
 // Files mirka cannot use: anything not a regular file is refused at once
 // with a message naming it and saying why, and every file-opening message
 // names its file and the system's reason within the message line.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>

@@ -75,7 +75,7 @@ TEST(Registration, AppendsExactlyTheRecordBytes) {
       {"apple M1", {"yes", "line zebra Z1"}, "apple M1\r\nzebra Z1\r\n"},
       {"", {"yes", "line zebra Z1"}, "zebra Z1\r\n"},
       {"apple M1\r\n", {"yes", "line"}, "apple M1\r\n\r\n"},  // an emptied line
-      {"apple M1\r\n", {"yes", "cancel"}, "apple M1\r\n"},     // a cancelled line input
+      {"apple M1\r\n", {"yes", "cancel"}, "apple M1\r\n"},    // a cancelled line input
       {"apple M1\r\n", {"no"}, "apple M1\r\n"},
   };
   for (const Case& c : cases) {

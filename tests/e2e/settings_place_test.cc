@@ -110,8 +110,8 @@ TEST(SettingsPlace, CurrentDirectoryThenVariableThenUserConfigThenNone) {
     if (!c.text.empty()) {
       EXPECT_EQ(c.text, o.text) << o.log;
     } else {
-      EXPECT_TRUE(o.logged("msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, " + p.root.file("xdg") +
-                           "/mirka/MIRKA.CFG)"))
+      EXPECT_TRUE(
+          o.logged("msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, " + p.root.file("xdg") + "/mirka/MIRKA.CFG)"))
           << o.log;
       EXPECT_EQ("run\r\n", o.text);
     }
@@ -125,7 +125,8 @@ TEST(SettingsPlace, DefaultUserConfigIsUnderHomeAndAMissingVariableFileIsNamed) 
   EXPECT_EQ("run( HOME )\r\n", p.run({"HOME=" + p.home}).text);
   // The home directory is shown as "~" in the places looked at.
   fs::remove(p.home + "/.config/mirka/MIRKA.CFG");
-  EXPECT_TRUE(p.run({"HOME=" + p.home}).logged("msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, ~/.config/mirka/MIRKA.CFG)"));
+  EXPECT_TRUE(
+      p.run({"HOME=" + p.home}).logged("msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, ~/.config/mirka/MIRKA.CFG)"));
 
   const Outcome o = p.run({"HOME=" + p.home, "MIRKA_CFG=" + p.root.file("missing.cfg")});
   // A long name loses its leading directories, so the message fits the
@@ -137,11 +138,11 @@ TEST(SettingsPlace, DefaultUserConfigIsUnderHomeAndAMissingVariableFileIsNamed) 
 
 TEST(SettingsPlace, NamesCountFromTheSettingsFileAndTildeIsHome) {
   struct Case {
-    std::string pass;       // Dic_Pass of a settings file named by $MIRKA_CFG
-    std::string dic_dir;    // where the dictionary is, under the scratch root
+    std::string pass;     // Dic_Pass of a settings file named by $MIRKA_CFG
+    std::string dic_dir;  // where the dictionary is, under the scratch root
   } cases[] = {
-      {"", "conf"},                 // empty: the settings file's own directory
-      {"dics/", "conf/dics"},       // relative: below it
+      {"", "conf"},                // empty: the settings file's own directory
+      {"dics/", "conf/dics"},      // relative: below it
       {"~/words/", "home/words"},  // the home directory
   };
   for (const Case& c : cases) {
@@ -164,8 +165,7 @@ TEST(SettingsPlace, NamesCountFromTheSettingsFileAndTildeIsHome) {
 // Everything in the scratch directory open to nobody, except what the test
 // makes read-only.
 void open_to_all(const std::string& root) {
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
+  for (const auto& e : fs::recursive_directory_iterator(root)) chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
   chmod(root.c_str(), 0777);
 }
 
@@ -242,8 +242,7 @@ TEST(ReadOnlyDictionary, AReadOnlyFileInAWritableDirectoryIsSearched) {
   EXPECT_TRUE(fs::exists(p.cwd + "/d.idx"));  // the directory takes the index
   write_file(p.session + "/text", "walk\r\n");
   const Outcome miss = p.run({"HOME=" + p.home});
-  EXPECT_TRUE(miss.logged("msg0 Dictionary is read-only ! Nothing registered. (d.dic: Permission denied)"))
-      << miss.log;
+  EXPECT_TRUE(miss.logged("msg0 Dictionary is read-only ! Nothing registered. (d.dic: Permission denied)")) << miss.log;
   EXPECT_EQ("run FOUND\r\n", read_file(p.cwd + "/d.dic"));
 }
 

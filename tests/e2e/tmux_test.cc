@@ -27,9 +27,9 @@ void write_work(const ScratchDir& dir, const std::string& settings) {
   dir.write("text.txt", "an apple pie\r\nzebra\r\n");
 }
 
-#define START_OR_SKIP(term, dir, command)                                      \
-  if (!(term).start((dir).path(), (command), kCols, kRows)) {                  \
-    GTEST_SKIP() << "tmux cannot start here: " << (term).error();              \
+#define START_OR_SKIP(term, dir, command)                         \
+  if (!(term).start((dir).path(), (command), kCols, kRows)) {     \
+    GTEST_SKIP() << "tmux cannot start here: " << (term).error(); \
   }
 
 // Starts mirka-edit on text.txt and the add-in on the word at (line, col):

@@ -23,8 +23,7 @@ struct WordRun {
   ScriptedSession s;
 
   // dic: records in UTF-8, written as Shift-JIS with CR LF.
-  WordRun(const std::string& rules, const std::vector<std::string>& dic, const std::string& text,
-          int column) {
+  WordRun(const std::string& rules, const std::vector<std::string>& dic, const std::string& text, int column) {
     s.work().write("MIRKA.CFG", "Dic_1=en\r\nSyn=rules\r\nPart=1\r\n");
     s.work().write("rules.syn", rules);
     std::string d;
@@ -81,16 +80,22 @@ TEST(WordForms, FoundAsCapturedOrInTheOtherCaseHasNoNotes) {
 // The sample rules file, on a few words of each kind of ending.
 TEST(WordForms, SampleRulesReachTheBaseForms) {
   const std::string rules = testing_support::read_file(std::string(MIRKA_SOURCE_DIR) + "/samples/english.syn");
-  const std::vector<std::string> dic = {"big a 大きい", "book n 本",    "good a 良い", "happy a 幸せな",
+  const std::vector<std::string> dic = {"big a 大きい",      "book n 本",  "good a 良い",  "happy a 幸せな",
                                         "lock v 錠をおろす", "run v 走る", "stop v 止める"};
   struct Case {
     std::string word;
     std::string translation;
   };
   const std::vector<Case> cases = {
-      {"Running", "走る_(ing)"},     {"stopped", "止める_(past)"}, {"bigger", "大きい_(er)"},
-      {"books", "本_(pl)"},          {"stops", "止める_(3sg)"},    {"unhappy", "(not)_幸せな"},
-      {"unlocks", "(undo)_錠をおろす_(3sg)"}, {"ran", "走る_(past)"},  {"better", "良い_(er)"},
+      {"Running", "走る_(ing)"},
+      {"stopped", "止める_(past)"},
+      {"bigger", "大きい_(er)"},
+      {"books", "本_(pl)"},
+      {"stops", "止める_(3sg)"},
+      {"unhappy", "(not)_幸せな"},
+      {"unlocks", "(undo)_錠をおろす_(3sg)"},
+      {"ran", "走る_(past)"},
+      {"better", "良い_(er)"},
   };
   for (const Case& c : cases) {
     WordRun w(rules, dic, c.word + "\r\n", 1);

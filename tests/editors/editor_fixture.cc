@@ -1,8 +1,7 @@
 #include "tests/editors/editor_fixture.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/support/session_run.h"
 

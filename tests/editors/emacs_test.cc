@@ -26,16 +26,16 @@ class Emacs : public ::testing::Test {
  protected:
   bool start(const std::string& settings, const std::string& file, const std::string& text) {
     write_work(dir, settings);
-    dir.write("init.el",
-              "(add-to-list 'load-path \"" MIRKA_SOURCE_DIR "/editors/emacs\")\n"
-              "(require 'mirka)\n"
-              "(setq mirka-program \"" +
-                  bin_path("mirka") +
-                  "\")\n"
-                  "(global-set-key (kbd \"C-c t\") #'mirka-translate-at-point)\n"
-                  "(add-hook 'find-file-hook #'mirka-keep-raw-bytes)\n"
-                  "(modify-coding-system-alist 'file \"\\\\.sjis\\\\'\" 'japanese-cp932-dos)\n"
-                  "(setq inhibit-startup-screen t make-backup-files nil)\n");
+    dir.write("init.el", "(add-to-list 'load-path \"" MIRKA_SOURCE_DIR
+                         "/editors/emacs\")\n"
+                         "(require 'mirka)\n"
+                         "(setq mirka-program \"" +
+                             bin_path("mirka") +
+                             "\")\n"
+                             "(global-set-key (kbd \"C-c t\") #'mirka-translate-at-point)\n"
+                             "(add-hook 'find-file-hook #'mirka-keep-raw-bytes)\n"
+                             "(modify-coding-system-alist 'file \"\\\\.sjis\\\\'\" 'japanese-cp932-dos)\n"
+                             "(setq inhibit-startup-screen t make-backup-files nil)\n");
     dir.write(file, text);
     // As xterm, Emacs asks the terminal what it is, and an answer that comes
     // late lands in the buffer as typed text; as screen it does not ask.
@@ -82,8 +82,9 @@ class Emacs : public ::testing::Test {
     return false;
   }
   std::string point() {
-    return eval_file("(write-region (format \"%d %d\" (line-number-at-pos) (- (point) (line-beginning-position))) nil \"pos\")",
-                     "pos");
+    return eval_file(
+        "(write-region (format \"%d %d\" (line-number-at-pos) (- (point) (line-beginning-position))) nil \"pos\")",
+        "pos");
   }
   void quit() {
     eval("(kill-emacs)");
@@ -173,7 +174,8 @@ TEST_F(Emacs, MenuAndMessageLineChoicesUndoInOneStep) {
   term.keys({"Enter"});
   ASSERT_TRUE(editor_tests::wait_mirka_gone(term)) << term.screen();
   ASSERT_TRUE(term.wait_for("an apple( M2 ) pie")) << term.screen();
-  EXPECT_EQ("zebra\nan apple( M2 ) pie\n", eval_file("(progn (widen) (write-region nil nil \"line.txt\"))", "line.txt"));
+  EXPECT_EQ("zebra\nan apple( M2 ) pie\n",
+            eval_file("(progn (widen) (write-region nil nil \"line.txt\"))", "line.txt"));
   quit();
 }
 

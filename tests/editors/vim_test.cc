@@ -3,7 +3,6 @@
 // one-step undo, a missing or failing program, the help and the health
 // check.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <string>
@@ -37,7 +36,8 @@ const Editor kNeovim{"Neovim", "nvim -u rc -i NONE -n", editor_tests::kCols - 4}
 void write_rc(const ScratchDir& dir, const std::string& program) {
   dir.write("rc",
             "set nocompatible noswapfile shortmess+=I\n"
-            "set rtp^=" MIRKA_SOURCE_DIR "/editors/vim\n"
+            "set rtp^=" MIRKA_SOURCE_DIR
+            "/editors/vim\n"
             "set fileencodings=ucs-bom,utf-8,cp932,latin1\n"
             "let g:mirka_program = '" +
                 program + "'\n");
@@ -196,9 +196,9 @@ class PluginFiles : public VimLike {};
 
 TEST_F(PluginFiles, HelpOpensAndItsTagsAreCurrent) {
   // The committed tags are what :helptags makes of the help file.
-  ASSERT_EQ(0, testing_support::run_in(dir.path(), "mkdir doc && cp " MIRKA_SOURCE_DIR
-                                                   "/editors/vim/doc/mirka.txt doc/ && "
-                                                   "vim -N -u NONE -i NONE -n -es -c 'helptags doc' -c 'qa!' </dev/null"));
+  ASSERT_EQ(
+      0, testing_support::run_in(dir.path(), "mkdir doc && cp " MIRKA_SOURCE_DIR "/editors/vim/doc/mirka.txt doc/ && "
+                                             "vim -N -u NONE -i NONE -n -es -c 'helptags doc' -c 'qa!' </dev/null"));
   EXPECT_EQ(testing_support::read_file(MIRKA_SOURCE_DIR "/editors/vim/doc/tags"), dir.read("doc/tags"));
 
   write_rc(dir, bin_path("mirka"));
@@ -243,14 +243,14 @@ namespace {
 // records the session and rewrites it. No terminal needed.
 struct FakeCase {
   const char* name;
-  std::string buffer;     // UTF-8 buffer, written to in.txt
-  std::string open;       // how the file is opened
-  std::string cursor;     // normal-mode command that places the cursor
-  std::string answer;     // the shell lines of the stand-in for mirka
-  std::string sent;       // the session text it got
-  std::string got_cursor; // and the cursor
-  std::string shown;      // the buffer afterwards, written as UTF-8
-  std::string written;    // and as the file's own encoding
+  std::string buffer;      // UTF-8 buffer, written to in.txt
+  std::string open;        // how the file is opened
+  std::string cursor;      // normal-mode command that places the cursor
+  std::string answer;      // the shell lines of the stand-in for mirka
+  std::string sent;        // the session text it got
+  std::string got_cursor;  // and the cursor
+  std::string shown;       // the buffer afterwards, written as UTF-8
+  std::string written;     // and as the file's own encoding
 };
 
 class VimFake : public ::testing::TestWithParam<FakeCase> {};
@@ -258,8 +258,9 @@ class VimFake : public ::testing::TestWithParam<FakeCase> {};
 TEST_P(VimFake, OnlyMirkasOwnChangeReachesTheBuffer) {
   const FakeCase& c = GetParam();
   ScratchDir dir;
-  dir.write("fake-mirka", "#!/bin/sh\nexport LC_ALL=C\ncp \"$ADI_SESSION/text\" got-text; cp \"$ADI_SESSION/cursor\" got-cursor\n" +
-                              c.answer + "\n");
+  dir.write("fake-mirka",
+            "#!/bin/sh\nexport LC_ALL=C\ncp \"$ADI_SESSION/text\" got-text; cp \"$ADI_SESSION/cursor\" got-cursor\n" +
+                c.answer + "\n");
   ASSERT_EQ(0, testing_support::run_in(dir.path(), "chmod +x fake-mirka"));
   dir.write("in.txt", c.buffer);
   std::string script = "set nocompatible\nset rtp^=" MIRKA_SOURCE_DIR "/editors/vim\n";
@@ -277,10 +278,12 @@ TEST_P(VimFake, OnlyMirkasOwnChangeReachesTheBuffer) {
             "w! undone.txt\n"
             "qa!\n";
   dir.write("run.vim", script);
-  for (const char* editor : {"vim -N -u NONE -i NONE -n -es -S run.vim", "nvim --headless -u NONE -i NONE -n -S run.vim"}) {
+  for (const char* editor :
+       {"vim -N -u NONE -i NONE -n -es -S run.vim", "nvim --headless -u NONE -i NONE -n -S run.vim"}) {
     SCOPED_TRACE(editor);
     for (const char* f : {"shown.txt", "back.txt", "undone.txt"}) ::unlink(dir.file(f).c_str());
-    ASSERT_EQ(0, testing_support::run_in(dir.path(), std::string("LANG=C.UTF-8 ") + editor + " </dev/null >/dev/null 2>&1"));
+    ASSERT_EQ(
+        0, testing_support::run_in(dir.path(), std::string("LANG=C.UTF-8 ") + editor + " </dev/null >/dev/null 2>&1"));
     EXPECT_EQ(c.sent, dir.read("got-text"));
     EXPECT_EQ(c.got_cursor, dir.read("got-cursor"));
     EXPECT_EQ(c.shown, dir.read("shown.txt"));
@@ -301,8 +304,8 @@ const FakeCase kFakeCases[] = {
      "\x7f dog \x7f x \x7f\x7f\r\nna\x7fve\r\n", "1 3\n", "é dog( D ) — y x z 😀\nnaïve\n",
      "é dog( D ) — y x z 😀\nnaïve\n"},
     {"ReplacementBetweenStandInsAndALineRemoved", "é ab é cd é\nmid\nlast é\n", "e ++enc=utf-8 ++ff=unix", "gg0",
-     "sed -i 's/ab \\(.\\) cd/AXB \\1 CYD/; /^mid/d' \"$ADI_SESSION/text\"", "\x7f ab \x7f cd \x7f\r\nmid\r\nlast \x7f\r\n",
-     "1 1\n", "é AXB é CYD é\nlast é\n", "é AXB é CYD é\nlast é\n"},
+     "sed -i 's/ab \\(.\\) cd/AXB \\1 CYD/; /^mid/d' \"$ADI_SESSION/text\"",
+     "\x7f ab \x7f cd \x7f\r\nmid\r\nlast \x7f\r\n", "1 1\n", "é AXB é CYD é\nlast é\n", "é AXB é CYD é\nlast é\n"},
 };
 
 // The default key is made only where the user has mapped neither it nor
@@ -341,9 +344,11 @@ TEST(VimWrite, RefusesCharactersThatShiftJisLacks) {
                        "call setline(1, 'an apple 😀')\n"
                        "w\n"
                        "redir! > msgs | messages | redir END\nqa!\n");
-  for (const char* editor : {"vim -N -u NONE -i NONE -n -es -S run.vim", "nvim --headless -u NONE -i NONE -n -S run.vim"}) {
+  for (const char* editor :
+       {"vim -N -u NONE -i NONE -n -es -S run.vim", "nvim --headless -u NONE -i NONE -n -S run.vim"}) {
     SCOPED_TRACE(editor);
-    ASSERT_EQ(0, testing_support::run_in(dir.path(), std::string("LANG=C.UTF-8 ") + editor + " </dev/null >/dev/null 2>&1"));
+    ASSERT_EQ(
+        0, testing_support::run_in(dir.path(), std::string("LANG=C.UTF-8 ") + editor + " </dev/null >/dev/null 2>&1"));
     EXPECT_EQ(file, dir.read("same.txt"));
     EXPECT_EQ(file, dir.read("sj.txt"));
     EXPECT_NE(std::string::npos, dir.read("msgs").find("not written")) << dir.read("msgs");

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int o = addin::cursor_char_offset(c);
   if (o < 0 || (c.size > 0 && o >= c.size) || (c.size == 0 && o != 0)) __builtin_trap();
   int k = 0;
-  while (k < o) k += static_cast<int>(sjis::char_len(c.oldstr.data(), static_cast<size_t>(c.oldsize), static_cast<size_t>(k)));
+  while (k < o)
+    k += static_cast<int>(sjis::char_len(c.oldstr.data(), static_cast<size_t>(c.oldsize), static_cast<size_t>(k)));
   if (k != o) __builtin_trap();
   return 0;
 }

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/files/files.h"
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_format.h"
 #include "addin/dict/lookup.h"
 #include "addin/state/run.h"
+#include "platform/files/files.h"
 #include "tests/fuzz/fuzz_host.h"
 
 namespace {
@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static addin::Run r;
   int head = 0;
-  const auto kind = addin::dict::scan_headword(reinterpret_cast<const unsigned char*>(line.data()),
-                                               line.size(), head);
+  const auto kind = addin::dict::scan_headword(reinterpret_cast<const unsigned char*>(line.data()), line.size(), head);
   r.cap.str.fill('\0');
   // The candidate is the line's own headword, or its first bytes.
   size_t n = kind == addin::dict::Headword::kFound && !(mode & 0x80) ? head : (mode & 0x3F);

@@ -42,8 +42,8 @@ void answer(platform::dos::REGS& r, platform::dos::SREGS& s) {
       break;
     case 0x0201:  // the editor's structures
       if (r.dx == 0x4345 || r.dx == 0x4342) {
-        const void* p = r.dx == 0x4345 ? static_cast<const void*>(&g_host.edit_info)
-                                       : static_cast<const void*>(&g_host.block_info);
+        const void* p =
+            r.dx == 0x4345 ? static_cast<const void*>(&g_host.edit_info) : static_cast<const void*>(&g_host.block_info);
         const platform::dos::FarPtr fp = platform::dos::to_far(p);
         s.es = fp.seg;
         r.bx = fp.off;

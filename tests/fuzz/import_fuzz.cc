@@ -26,12 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string_view line = in.substr(0, lf);
       in.remove_prefix(lf == std::string_view::npos ? in.size() : lf + 1);
       ++line_no;
-      if (IMPORT_FORMAT == 1) importer::parse_tsv_line(run, line, line_no, e);
-      else importer::parse_edict_line(run, line, line_no, e);
+      if (IMPORT_FORMAT == 1)
+        importer::parse_tsv_line(run, line, line_no, e);
+      else
+        importer::parse_edict_line(run, line, line_no, e);
     }
   } else if (IMPORT_FORMAT == 3) {
     const std::size_t nul = in.find('\0');
-    importer::parse_dictd(run, in.substr(0, nul), nul == std::string_view::npos ? std::string_view() : in.substr(nul + 1));
+    importer::parse_dictd(run, in.substr(0, nul),
+                          nul == std::string_view::npos ? std::string_view() : in.substr(nul + 1));
   } else {
     if (size < 4) return 0;
     const std::size_t a = static_cast<std::size_t>(data[0]) << 8 | data[1];

@@ -27,9 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   c->screen = nullptr;
   converter::ConvResult r = converter::ConvResult::kDone;
   switch (LEXMAP_MODE) {
-    case 1: r = converter::PdS2Kot(*c); break;
-    case 2: r = converter::PdT2Kot(*c); break;
-    default: r = converter::Kot2PdS(*c); break;
+    case 1:
+      r = converter::PdS2Kot(*c);
+      break;
+    case 2:
+      r = converter::PdT2Kot(*c);
+      break;
+    default:
+      r = converter::Kot2PdS(*c);
+      break;
   }
   converter::flush(c->out);
   std::fclose(in);

@@ -32,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static addin::Run r;
   r.rules.SYNINFO = {};
   r.rules.Preno = 0;
-  std::FILE* fp = rules.empty() ? std::fopen("/dev/null", "rb")
-                                : fmemopen(const_cast<char*>(rules.data()), rules.size(), "rb");
+  std::FILE* fp =
+      rules.empty() ? std::fopen("/dev/null", "rb") : fmemopen(const_cast<char*>(rules.data()), rules.size(), "rb");
   addin::forms::ReadSyn(fp, r.rules);
   std::fclose(fp);
   for (const auto& s : r.rules.SYNINFO) {
-    if (!terminated(s.pSufPre) || !terminated(s.pOrgPart) || !terminated(s.pSufWord) ||
-        !terminated(s.pBchange) || !terminated(s.pMean) || !terminated(s.pAftPart))
+    if (!terminated(s.pSufPre) || !terminated(s.pOrgPart) || !terminated(s.pSufWord) || !terminated(s.pBchange) ||
+        !terminated(s.pMean) || !terminated(s.pAftPart))
       __builtin_trap();
   }
 

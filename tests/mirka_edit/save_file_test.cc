@@ -105,8 +105,8 @@ TEST(SaveFile, WritableFileInADirectoryThatIsNotIsWrittenInPlace) {
   // Neither way works: the message says both.
   EXPECT_TRUE(as_user([&] {
     std::string error;
-    return !save_file(dir.file("locked/readonly.txt"), "x", error) &&
-           error.find("nor in place") != std::string::npos && error.find("locked") != std::string::npos;
+    return !save_file(dir.file("locked/readonly.txt"), "x", error) && error.find("nor in place") != std::string::npos &&
+           error.find("locked") != std::string::npos;
   }));
   EXPECT_EQ("old\n", dir.read("locked/readonly.txt"));
   ::chmod(dir.file("locked").c_str(), 0755);

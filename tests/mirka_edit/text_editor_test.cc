@@ -49,8 +49,8 @@ struct Harness {
   }
 };
 
-const char kUp[] = "\x1b[A", kDown[] = "\x1b[B", kRight[] = "\x1b[C", kLeft[] = "\x1b[D",
-           kEnd[] = "\x1b[F", kHome[] = "\x1b[H", kDel[] = "\x1b[3~";
+const char kUp[] = "\x1b[A", kDown[] = "\x1b[B", kRight[] = "\x1b[C", kLeft[] = "\x1b[D", kEnd[] = "\x1b[F",
+           kHome[] = "\x1b[H", kDel[] = "\x1b[3~";
 
 TEST(TextEditor, TypingMovingAndEditingShowInTheFrame) {
   Harness h("one\r\n" + sjis("日本") + "\r\nlast");
@@ -91,7 +91,10 @@ TEST(TextEditor, FilesThatAreNotShiftJisComeBackByteForByte) {
   // An edit next to a lead byte without its trail keeps that byte.
   Harness h(std::string("\x81\nz", 3));
   EXPECT_TRUE(h.keys({kRight, "a", "\x13"}));
-  EXPECT_EQ(std::string("\x81" "a\nz", 4), h.saved);
+  EXPECT_EQ(std::string("\x81"
+                        "a\nz",
+                        4),
+            h.saved);
 }
 
 TEST(TextEditor, AddinRunIsOneUndoStep) {

@@ -130,8 +130,15 @@ TEST(ConsoleText, ShiftJisInTheTerminalsCharacterSet) {
   // Rule characters draw as one line-drawing character each.
   EXPECT_EQ("──x", to_codeset("\x86\x44\x85\x40x", "UTF-8", false));
   // Bytes with no mapping are kept, or shown.
-  EXPECT_EQ("a\xFF" "b", to_codeset("a\xFF" "b", "UTF-8", false));
-  EXPECT_EQ("a<FF>b", to_codeset("a\xFF" "b", "UTF-8", true));
+  EXPECT_EQ(
+      "a\xFF"
+      "b",
+      to_codeset("a\xFF"
+                 "b",
+                 "UTF-8", false));
+  EXPECT_EQ("a<FF>b", to_codeset("a\xFF"
+                                 "b",
+                                 "UTF-8", true));
   EXPECT_EQ("z\x82", to_codeset("z\x82", "UTF-8", false)) << "a lead byte at the end";
 }
 

@@ -31,15 +31,15 @@ TEST(ConsoleKey, NamedKeysAndConsoleCodes) {
     KeyName name;
     int code;
   } cases[] = {
-      {"\x1b[A", KeyName::kUp, 0x00},       {"\x1bOB", KeyName::kDown, 0x00},
-      {"\x1b[C", KeyName::kRight, 0x00},    {"\x1b[D", KeyName::kLeft, 0x00},
-      {"\x1b[H", KeyName::kHome, 0x00},     {"\x1b[4~", KeyName::kEnd, 0x00},
-      {"\x1b[5~", KeyName::kPageUp, 0x00},  {"\x1b[6~", KeyName::kPageDown, 0x00},
-      {"\x1b[3~", KeyName::kDelete, 0x00},  {"\x1b[1;5C", KeyName::kRight, 0x00},
+      {"\x1b[A", KeyName::kUp, 0x00},         {"\x1bOB", KeyName::kDown, 0x00},
+      {"\x1b[C", KeyName::kRight, 0x00},      {"\x1b[D", KeyName::kLeft, 0x00},
+      {"\x1b[H", KeyName::kHome, 0x00},       {"\x1b[4~", KeyName::kEnd, 0x00},
+      {"\x1b[5~", KeyName::kPageUp, 0x00},    {"\x1b[6~", KeyName::kPageDown, 0x00},
+      {"\x1b[3~", KeyName::kDelete, 0x00},    {"\x1b[1;5C", KeyName::kRight, 0x00},
       {"\x1b[15~", KeyName::kSequence, 0x00}, {"\x1bOP", KeyName::kSequence, 0x00},
-      {"\x1bx", KeyName::kSequence, 0x00},  {"\x1b", KeyName::kEscape, 0x1B},
-      {"\x7f", KeyName::kByte, 0x08},       {"\n", KeyName::kByte, 0x0D},
-      {"\r", KeyName::kByte, 0x0D},         {" ", KeyName::kByte, 0x20},
+      {"\x1bx", KeyName::kSequence, 0x00},    {"\x1b", KeyName::kEscape, 0x1B},
+      {"\x7f", KeyName::kByte, 0x08},         {"\n", KeyName::kByte, 0x0D},
+      {"\r", KeyName::kByte, 0x0D},           {" ", KeyName::kByte, 0x20},
   };
   for (const Case& c : cases) {
     const auto keys = keys_of({c.bytes});

@@ -13,8 +13,8 @@ using platform::editor::Position;
 
 namespace {
 
-const std::string kA = "\x82\xA0";    // "あ", a double-byte character
-const std::string kSo = "\x83\x5C";   // "ソ", trail byte 5Ch
+const std::string kA = "\x82\xA0";     // "あ", a double-byte character
+const std::string kSo = "\x83\x5C";    // "ソ", trail byte 5Ch
 const std::string kRule = "\x86\x44";  // the rule character
 
 Position at(size_t line, size_t x) { return {line, x}; }
@@ -30,9 +30,8 @@ TEST(EditBufferLines, TextComesBackByteForByte) {
     std::string text;
     size_t lines;
   } cases[] = {
-      {"", 1},           {"a", 1},          {"a\n", 1},         {"a\r\n", 1},
-      {"a\r\nb", 2},     {"a\nb\r\n", 2},   {"\r\n\r\n", 2},    {"a\rb\n", 1},
-      {"\r", 1},         {"x\n\ny", 3},
+      {"", 1},         {"a", 1},        {"a\n", 1},    {"a\r\n", 1}, {"a\r\nb", 2},
+      {"a\nb\r\n", 2}, {"\r\n\r\n", 2}, {"a\rb\n", 1}, {"\r", 1},    {"x\n\ny", 3},
   };
   for (const auto& c : cases) {
     EditBuffer b(c.text);
@@ -76,9 +75,9 @@ TEST(EditBufferSetCursor, ClampsAndLandsOnLeadBytes) {
     uint32_t line, column;
     Position want;
   } cases[] = {
-      {1, 1, at(0, 0)},  {1, 3, at(0, 2)},  {1, 4, at(0, 2)},  // inside "あ": its lead byte
-      {1, 5, at(0, 4)},  {1, 6, at(0, 5)},  {1, 99, at(0, 5)},  // clamped to the end
-      {0, 0, at(0, 0)},  {2, 2, at(1, 1)},
+      {1, 1, at(0, 0)}, {1, 3, at(0, 2)}, {1, 4, at(0, 2)},   // inside "あ": its lead byte
+      {1, 5, at(0, 4)}, {1, 6, at(0, 5)}, {1, 99, at(0, 5)},  // clamped to the end
+      {0, 0, at(0, 0)}, {2, 2, at(1, 1)},
   };
   for (const auto& c : cases) {
     b.set_cursor(c.line, c.column);
@@ -134,7 +133,8 @@ TEST(EditBufferStartCursor, IsTakenAsGivenWithinItsLimits) {
     Position want;
   } cases[] = {
       {1, 4, at(0, 2)},  // inside a character: its lead byte
-      {1, 1600, at(0, 1599)},  {1, 5000, at(0, 1599)},  // past the end, up to 1599
+      {1, 1600, at(0, 1599)},
+      {1, 5000, at(0, 1599)},  // past the end, up to 1599
       {7, 1, at(1, 0)},        // past the last line: the last
   };
   for (const auto& c : cases) {
@@ -264,7 +264,7 @@ TEST(EditBufferBlock, OneLineBlockIsTheBytesBetweenMarkAndCursor) {
   EditBuffer b("one," + kA + "two,three\r\n");
   b.set_cursor(1, 5);
   b.mark_begin();
-  b.right(4);  // over "あ", "t", "w", "o"
+  b.right(4);      // over "あ", "t", "w", "o"
   b.copy_block();  // still following the cursor
   EXPECT_EQ(kA + "two", b.copied());
   b.mark_end();

@@ -42,8 +42,8 @@ struct Screen {
   }
 };
 
-const char kUp[] = "\x1b[A", kDown[] = "\x1b[B", kLeft[] = "\x1b[D", kHome[] = "\x1b[H",
-           kEnd[] = "\x1b[F", kDel[] = "\x1b[3~";
+const char kUp[] = "\x1b[A", kDown[] = "\x1b[B", kLeft[] = "\x1b[D", kHome[] = "\x1b[H", kEnd[] = "\x1b[F",
+           kDel[] = "\x1b[3~";
 
 TEST(ScreenUi, BannerEditWindowAndTheMarkedBlock) {
   Screen s("the dog\r\n" + sjis("犬") + "\r\n", 12, 6, 16);

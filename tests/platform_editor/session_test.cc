@@ -1,10 +1,9 @@
 // The editor session in-process: the stand-in answers through the real
 // host-call layer, and the session's files show what it did.
 #include "platform/editor/session.h"
-#include "platform/editor/session_files.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -16,8 +15,9 @@
 #include <vector>
 
 #include "addin/host/adi.h"
-#include "platform/protocol/host_protocol.h"
 #include "platform/dos/console.h"
+#include "platform/editor/session_files.h"
+#include "platform/protocol/host_protocol.h"
 #include "tests/support/scratch.h"
 
 using namespace addin::host;
@@ -44,9 +44,7 @@ class Session : public ::testing::Test {
     }
     return platform::editor::start_session_in(dir_.path(), false);
   }
-  Start scripted(const std::string& text, const std::vector<std::string>& input) {
-    return start(text, "", "", &input);
-  }
+  Start scripted(const std::string& text, const std::vector<std::string>& input) { return start(text, "", "", &input); }
   std::vector<std::string> log_lines() const {
     std::vector<std::string> out;
     std::string cur;
@@ -86,7 +84,7 @@ TEST_F(Session, AnswersTheRegisterLevelCalls) {
   LineBuffer line;
   Adi_GetL(line, 1);
   EXPECT_STREQ("ab\x82\xA0z", line.data());
-  Adi_SetCursor(1, 4);  // inside the double-byte character
+  Adi_SetCursor(1, 4);        // inside the double-byte character
   EXPECT_EQ(2, e->nCursorX);  // read in place, kept current
   EXPECT_EQ(0, b->nLineNo);
   EXPECT_EQ(0x82A0, Adi_GetC());
@@ -136,8 +134,8 @@ TEST_F(Session, ListAndItsRemovalAtWidthTenThroughTheLayer) {
 }
 
 TEST_F(Session, ScriptedAnswersAreTakenInOrder) {
-  ASSERT_EQ(Start::kReady, scripted("w\r\n", {"yes", "bogus", "key 0D", "line abc", "menu 2", "cancel",
-                                             "KEY 20", "key 2a"}));
+  ASSERT_EQ(Start::kReady,
+            scripted("w\r\n", {"yes", "bogus", "key 0D", "line abc", "menu 2", "cancel", "KEY 20", "key 2a"}));
   EXPECT_EQ(1, Adi_YesNo(" Register ? ", 1));
   EXPECT_EQ(0x0D, platform::dos::getch());
   char buf[1600] = "word ";
@@ -290,24 +288,27 @@ TEST(SessionLog, StartsEmptyAndNeverThroughASymlinkOnDiskAndInMemory) {
   // The log is emptied one way on a disk and another in memory (tmpfs).
   std::vector<std::string> bases = {""};
   struct stat shm;
-  if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0)
-    bases.push_back("/dev/shm");
+  if (stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode) && access("/dev/shm", W_OK) == 0) bases.push_back("/dev/shm");
   for (const std::string& base : bases) {
     const char* old_tmp = std::getenv("TMPDIR");
     const std::string saved = old_tmp ? old_tmp : "";
     if (!base.empty()) setenv("TMPDIR", base.c_str(), 1);
     ScratchDir session, other;
     if (!base.empty()) {
-      if (old_tmp) setenv("TMPDIR", saved.c_str(), 1);
-      else unsetenv("TMPDIR");
+      if (old_tmp)
+        setenv("TMPDIR", saved.c_str(), 1);
+      else
+        unsetenv("TMPDIR");
     }
     other.write("precious", "keep me\n");
     for (const bool link : {false, true}) {
       session.write("text", "w");
       session.write("input", "");
       std::remove(session.file("log").c_str());
-      if (link) ASSERT_EQ(0, symlink(other.file("precious").c_str(), session.file("log").c_str()));
-      else session.write("log", "old events\n");
+      if (link)
+        ASSERT_EQ(0, symlink(other.file("precious").c_str(), session.file("log").c_str()));
+      else
+        session.write("log", "old events\n");
       ASSERT_EQ(Start::kReady, platform::editor::start_session_in(session.path(), false)) << base;
       reset_host_cache();
       Adi_Msg("hello", 1);
@@ -403,9 +404,12 @@ TEST_F(Session, UnusableSessionsSayWhyOnOneLine) {
     const char* what;
     std::string cursor, width;
   } cases[] = {
-      {"malformed cursor", "x 1\n", ""},   {"malformed cursor", "0 1\n", ""},
-      {"malformed cursor", "1\n", ""},     {"malformed cursor", "1 2 3\n", ""},
-      {"width", "", "9\n"},                {"width", "", "1001\n"},
+      {"malformed cursor", "x 1\n", ""},
+      {"malformed cursor", "0 1\n", ""},
+      {"malformed cursor", "1\n", ""},
+      {"malformed cursor", "1 2 3\n", ""},
+      {"width", "", "9\n"},
+      {"width", "", "1001\n"},
       {"width", "", "80 columns\n"},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,9 @@
 // Display conversion of Shift-JIS, and typed text back.
 #include "platform/terminal/display_codec.h"
-#include "platform/terminal/frame.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/terminal/frame.h"
 #include "tests/support/scratch.h"
 
 namespace platform::terminal {
@@ -42,10 +42,10 @@ TEST(DisplayCodec, BytesThatDoNotConvertAreShownAndCounted) {
   struct Case {
     std::string bytes, shown;
   } cases[] = {
-      {"\xa0", "<A0>"},             // no character
-      {"\x81", "<81>"},             // lead byte at the end
-      {"\x81\x20x", "<81> x"},      // lead byte with a trail that makes none: the blank is kept
-      {"\x01\x7f", "^A^?"},         // control bytes
+      {"\xa0", "<A0>"},         // no character
+      {"\x81", "<81>"},         // lead byte at the end
+      {"\x81\x20x", "<81> x"},  // lead byte with a trail that makes none: the blank is kept
+      {"\x01\x7f", "^A^?"},     // control bytes
       {"\xfd", "<FD>"},
   };
   for (const Case& c : cases) {
@@ -72,7 +72,8 @@ TEST(DisplayCodec, TypedUtf8BecomesShiftJis) {
   const DisplayCodec codec("UTF-8");
   EXPECT_EQ(sjis("走る～"), codec.to_sjis("走る～"));
   EXPECT_EQ("\x81\x60", codec.to_sjis("～"));
-  EXPECT_EQ("a?b", codec.to_sjis("a\xf0\x9f\x98\x80" "b"));  // no Shift-JIS form
+  EXPECT_EQ("a?b", codec.to_sjis("a\xf0\x9f\x98\x80"
+                                 "b"));  // no Shift-JIS form
 }
 
 TEST(DisplayCodec, OutsideTextHasItsControlBytesShown) {
@@ -83,8 +84,12 @@ TEST(DisplayCodec, OutsideTextHasItsControlBytesShown) {
       {"\x1b]0;T\a\x1b[2J", "^[]0;T^G^[[2J"},
       {"tab\there\r\n\x7f", "tab^Ihere^M^J^?"},
       {"日本語 ok", "日本語 ok"},
-      {"\xc2\x9b" "1m", "<C2><9B>1m"},          // C1 CSI as UTF-8
-      {"\x9b" "1m\xff\xc3", "<9B>1m<FF><C3>"},  // bytes that are not UTF-8
+      {"\xc2\x9b"
+       "1m",
+       "<C2><9B>1m"},  // C1 CSI as UTF-8
+      {"\x9b"
+       "1m\xff\xc3",
+       "<9B>1m<FF><C3>"},                                        // bytes that are not UTF-8
       {"\xe0\x80\x80\xed\xa0\x80", "<E0><80><80><ED><A0><80>"},  // overlong, surrogate
       {"\xc2\xa0\xf0\x9f\x98\x80", "\xc2\xa0\xf0\x9f\x98\x80"},
   };

@@ -48,11 +48,19 @@ Ended run_child(Way way) {
       if (write(ready[1], &c, 1) != 1) _exit(91);
       usleep(100 * 1000);  // the parent looks at the modes now
       switch (way) {
-        case Way::kReturn: break;
-        case Way::kExit: std::exit(3);
-        case Way::kSigterm: raise(SIGTERM); break;
-        case Way::kSighup: raise(SIGHUP); break;
-        case Way::kSigint: kill(getpid(), SIGINT); break;
+        case Way::kReturn:
+          break;
+        case Way::kExit:
+          std::exit(3);
+        case Way::kSigterm:
+          raise(SIGTERM);
+          break;
+        case Way::kSighup:
+          raise(SIGHUP);
+          break;
+        case Way::kSigint:
+          kill(getpid(), SIGINT);
+          break;
         case Way::kCrash: {  // a write to a read-only page: a fault in every build
           void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
           *static_cast<volatile int*>(page) = 1;
@@ -65,7 +73,8 @@ Ended run_child(Way way) {
           delete[] p;
           break;
         }
-        case Way::kAbort: std::abort();
+        case Way::kAbort:
+          std::abort();
       }
     }
     _exit(0);
@@ -95,9 +104,14 @@ TEST(RawMode, TerminalGivenBackOnEveryWayOut) {
   const struct {
     Way way;
     const char* name;
-  } ways[] = {{Way::kReturn, "return"}, {Way::kExit, "exit"},   {Way::kSigterm, "SIGTERM"},
-              {Way::kSighup, "SIGHUP"}, {Way::kSigint, "SIGINT"}, {Way::kCrash, "crash"},
-              {Way::kSanitizerReport, "sanitizer report"}, {Way::kAbort, "abort"}};
+  } ways[] = {{Way::kReturn, "return"},
+              {Way::kExit, "exit"},
+              {Way::kSigterm, "SIGTERM"},
+              {Way::kSighup, "SIGHUP"},
+              {Way::kSigint, "SIGINT"},
+              {Way::kCrash, "crash"},
+              {Way::kSanitizerReport, "sanitizer report"},
+              {Way::kAbort, "abort"}};
   for (const auto& w : ways) {
 #if !defined(__SANITIZE_ADDRESS__)
     if (w.way == Way::kSanitizerReport) continue;  // only a sanitizer build reports it

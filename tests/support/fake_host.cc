@@ -25,7 +25,10 @@ void handle(platform::dos::REGS& r, platform::dos::SREGS& s) {
   const uint8_t mode = platform::dos::lo(r.cx);
   switch (r.bx) {
     case 0x0000:
-      if (h.present && r.cx == 0x454C) { r.ax = 0x454C; r.bx = 0x0102; }
+      if (h.present && r.cx == 0x454C) {
+        r.ax = 0x454C;
+        r.bx = 0x0102;
+      }
       break;
     case 0x1004:
       call.text = text_at(s.es, r.dx);
@@ -36,7 +39,10 @@ void handle(platform::dos::REGS& r, platform::dos::SREGS& s) {
       call.text = text_at(s.es, r.dx);
       h.messages.push_back("yesno " + call.text);
       int a = 0;
-      if (!h.yesno_answers.empty()) { a = h.yesno_answers.front(); h.yesno_answers.pop_front(); }
+      if (!h.yesno_answers.empty()) {
+        a = h.yesno_answers.front();
+        h.yesno_answers.pop_front();
+      }
       r.bx = static_cast<uint16_t>(a);
       break;
     }
@@ -81,8 +87,8 @@ void handle(platform::dos::REGS& r, platform::dos::SREGS& s) {
       break;
     case 0x0201:
       if (r.dx == 0x4345 || r.dx == 0x4342) {
-        const void* p = r.dx == 0x4345 ? static_cast<const void*>(&h.edit_info)
-                                       : static_cast<const void*>(&h.block_info);
+        const void* p =
+            r.dx == 0x4345 ? static_cast<const void*>(&h.edit_info) : static_cast<const void*>(&h.block_info);
         const platform::dos::FarPtr fp = platform::dos::to_far(p);
         s.es = fp.seg;
         r.bx = fp.off;

@@ -8,25 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "platform/protocol/host_protocol.h"
 #include "platform/dos/int21.h"
+#include "platform/protocol/host_protocol.h"
 
 namespace testing_support {
 
 struct HostCall {
-  platform::dos::REGS regs;    // as the call arrived
+  platform::dos::REGS regs;  // as the call arrived
   platform::dos::SREGS sregs;
-  std::string text;            // the text at ES:DX for calls that pass one
+  std::string text;                  // the text at ES:DX for calls that pass one
   std::vector<unsigned char> block;  // the line-input block, as it arrived
 };
 
 struct FakeHost {
   std::vector<HostCall> calls;
-  std::vector<std::string> messages;  // "msg0 TEXT" / "msg1 TEXT" / "yesno TEXT" / "print TEXT"
-  std::deque<int> yesno_answers;      // default: 0
+  std::vector<std::string> messages;      // "msg0 TEXT" / "msg1 TEXT" / "yesno TEXT" / "print TEXT"
+  std::deque<int> yesno_answers;          // default: 0
   std::deque<std::string> sgets_answers;  // replaces the buffer; default: unchanged
-  bool present = true;                // answers Adi_Stat
-  uint16_t menu_cx = 1, menu_bx = 0;  // answer of a menu run
+  bool present = true;                    // answers Adi_Stat
+  uint16_t menu_cx = 1, menu_bx = 0;      // answer of a menu run
   std::vector<unsigned char> last_menu_block;
   // Answers of the editor's structures and of Adi_GetL (line 1 first; a
   // missing line reads empty). A line of 1600 bytes or more is written as

@@ -27,13 +27,9 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-void ScratchDir::write(const std::string& name, const std::string& bytes) const {
-  write_file(file(name), bytes);
-}
+void ScratchDir::write(const std::string& name, const std::string& bytes) const { write_file(file(name), bytes); }
 std::string ScratchDir::read(const std::string& name) const { return read_file(file(name)); }
-bool ScratchDir::exists(const std::string& name) const {
-  return std::filesystem::exists(file(name));
-}
+bool ScratchDir::exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
 
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -60,8 +56,7 @@ std::string convert(const std::string& text, const char* to, const char* from) {
   size_t left = text.size();
   char* o = out.data();
   size_t room = out.size();
-  if (iconv(cd, &in, &left, &o, &room) == static_cast<size_t>(-1))
-    ADD_FAILURE() << "text does not convert: " << text;
+  if (iconv(cd, &in, &left, &o, &room) == static_cast<size_t>(-1)) ADD_FAILURE() << "text does not convert: " << text;
   out.resize(out.size() - room);
   iconv_close(cd);
   return out;

@@ -42,9 +42,7 @@ void ScriptedSession::set_cursor(int line, int column) {
   write_file(session_dir() + "/cursor", std::to_string(line) + " " + std::to_string(column) + "\n");
 }
 
-void ScriptedSession::set_width(int width) {
-  write_file(session_dir() + "/width", std::to_string(width) + "\n");
-}
+void ScriptedSession::set_width(int width) { write_file(session_dir() + "/width", std::to_string(width) + "\n"); }
 
 void ScriptedSession::set_input(const std::vector<std::string>& lines) {
   std::string all;
@@ -56,8 +54,8 @@ namespace {
 SessionResult run_program(const std::string& dir, const std::string& env, const std::string& program) {
   SessionResult r;
   const std::string out = dir + "/.mirka-stdout", err = dir + "/.mirka-stderr";
-  const std::string cmd = "cd '" + dir + "' && " + env + " '" + bin_path(program) + "' </dev/null >'" +
-                          out + "' 2>'" + err + "'";
+  const std::string cmd =
+      "cd '" + dir + "' && " + env + " '" + bin_path(program) + "' </dev/null >'" + out + "' 2>'" + err + "'";
   const int st = std::system(cmd.c_str());
   r.status = (st != -1 && WIFEXITED(st)) ? WEXITSTATUS(st) : -1;
   r.out = read_file(out);

@@ -9,12 +9,12 @@
 namespace testing_support {
 
 struct SessionResult {
-  int status = -1;          // exit status of mirka
-  std::string text;         // session's text file after the run
-  std::string cursor;       // session's cursor file after the run ("L C\n")
-  std::string log;          // session's log
-  std::string out;          // mirka's standard output
-  std::string err;          // mirka's standard error
+  int status = -1;                             // exit status of mirka
+  std::string text;                            // session's text file after the run
+  std::string cursor;                          // session's cursor file after the run ("L C\n")
+  std::string log;                             // session's log
+  std::string out;                             // mirka's standard output
+  std::string err;                             // mirka's standard error
   std::vector<std::string> log_lines() const;  // log split at LF
   bool logged(const std::string& line) const;  // one line of the log is line
 };

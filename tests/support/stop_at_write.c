@@ -67,7 +67,7 @@ typedef int (*truncate_fn)(int, off_t);
 typedef int (*futimens_fn)(int, const struct timespec*);
 typedef int (*rename_fn)(const char*, const char*);
 
-#define REAL(name, type) \
+#define REAL(name, type)   \
   static type real_##name; \
   if (!real_##name) real_##name = (type)dlsym(RTLD_NEXT, #name)
 
