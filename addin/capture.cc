@@ -98,7 +98,7 @@ void cut_word(Capture& cap, const Line& line, unsigned csrX) {
   }
 
   cap.str.fill('\0');
-  cap.CharAtr = 1;
+  cap.CharAtr = kCharAtrLower;
   cap.phrase = false;
   int taken = 0;
   bool inside_pair = false;  // the last byte taken is a lead byte waiting for its trail
@@ -106,8 +106,8 @@ void cut_word(Capture& cap, const Line& line, unsigned csrX) {
     if (delimiter_right(line, starts, j)) break;
     const Byte c = at(line, j);
     cap.str[static_cast<size_t>(taken++)] = static_cast<char>(c);
-    if (c < 0x5B) cap.CharAtr = 0;
-    if (j > 0 && at(line, j - 1) >= 0x80) cap.CharAtr = 2;
+    if (c < 0x5B) cap.CharAtr = kCharAtrCapital;
+    if (j > 0 && at(line, j - 1) >= 0x80) cap.CharAtr = kCharAtrDoubleByte;
     if (c == '+') cap.phrase = true;
     inside_pair = !inside_pair && sjis::is_lead_byte(c);
   }
@@ -117,7 +117,7 @@ void cut_word(Capture& cap, const Line& line, unsigned csrX) {
 }
 
 int phrase_words(const Capture& cap, std::array<WordSpan, kPhraseWords>& words) {
-  const Line& line = cap.str_d;
+  const Line& line = cap.cursor_line;
   const int last = static_cast<int>(line.size()) - 1;
   const int begin = static_cast<int>(cap.csrX) - cap.pw;
   if (cap.size <= 0 || begin < 0 || begin + cap.size > last) return 0;
@@ -151,19 +151,19 @@ int cursor_char_offset(const Capture& cap) {
 }
 
 void capture_word(Capture& cap) {
-  cap.str_d.fill('\0');
+  cap.cursor_line.fill('\0');
   cap.Bp = host::Adi_GetBlockInfo();
   cap.Ep = host::Adi_GetEditInfo();
   const host::EDITINFO* ep = host::edit_info(cap.Ep);
   const host::BLOCKINFO* bp = host::block_info(cap.Bp);
   const unsigned x = ep ? static_cast<unsigned>(ep->nEditBeg) + ep->nCursorX : 0;
   cap.csrY = bp ? bp->nLineNo : 0;
-  host::Adi_GetL(cap.str_d, static_cast<uint16_t>(cap.csrY + 1));
-  cap.str_d.back() = '\0';  // whatever the editor wrote, the line ends in the buffer
+  host::Adi_GetL(cap.cursor_line, static_cast<uint16_t>(cap.csrY + 1));
+  cap.cursor_line.back() = '\0';  // whatever the editor wrote, the line ends in the buffer
   // The output writes at csrX - pw + size + 1; keeping the bounded index
   // keeps that column right after the word.
-  cap.csrX = x < cap.str_d.size() ? x : static_cast<unsigned>(cap.str_d.size() - 1);
-  cut_word(cap, cap.str_d, cap.csrX);
+  cap.csrX = x < cap.cursor_line.size() ? x : static_cast<unsigned>(cap.cursor_line.size() - 1);
+  cut_word(cap, cap.cursor_line, cap.csrX);
   cap.oldstr = cap.str;
   cap.oldsize = cap.size;
   cap.oldCharAtr = cap.CharAtr;

@@ -2,13 +2,13 @@
 #pragma once
 #include <array>
 
-#include "addin/state/capture.h"
+#include "addin/state/captured_word.h"
 
 namespace addin {
 
 // Reads the cursor and its line from the editor and cuts the word around
 // the cursor into str / size / CharAtr (and their old* copies), with csrX,
-// csrY, pw, phrase, Bp, Ep and the line in str_d. Never fails.
+// csrY, pw, phrase, Bp, Ep and the line in cursor_line. Never fails.
 void capture_word(Capture& cap);
 
 // The word of line around byte index csrX, as capture_word takes it from
@@ -27,7 +27,7 @@ constexpr int kPhraseWords = 4;
 // kPhraseWords in all, as a phrase may join them: each following word
 // comes after blanks and tabs only, and any other delimiter ends the
 // phrase. Returns how many were found: 0 for an empty captured word,
-// 1 when no word follows. Reads cap.str_d, csrX, pw and size.
+// 1 when no word follows. Reads cap.cursor_line, csrX, pw and size.
 int phrase_words(const Capture& cap, std::array<WordSpan, kPhraseWords>& words);
 
 // The byte offset in the captured word of the character under the

@@ -7,7 +7,7 @@
 
 namespace addin {
 
-int first_of_chain(int char_atr) { return char_atr != 2 ? 1 : 5; }
+int first_of_chain(int char_atr) { return char_atr != kCharAtrDoubleByte ? 1 : 5; }
 
 bool walk_chain(Run& r, const FindInOpen& find) {
   Dictionary& dic = r.dic;

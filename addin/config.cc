@@ -35,13 +35,13 @@ std::span<char> as_span(std::array<char, N>& a) {
 
 const CfgKey kCfgKeys[] = {
     {"Dic_Pass", [](Settings& c) { return as_span(c.str_pas); }},
-    {"Dic_1", [](Settings& c) { return as_span(c.str_d[0]); }},
-    {"Dic_2", [](Settings& c) { return as_span(c.str_d[1]); }},
-    {"Dic_3", [](Settings& c) { return as_span(c.str_d[2]); }},
-    {"Dic_4", [](Settings& c) { return as_span(c.str_d[3]); }},
-    {"Dic_5", [](Settings& c) { return as_span(c.str_d[4]); }},
-    {"Dic_6", [](Settings& c) { return as_span(c.str_d[5]); }},
-    {"Dic_7", [](Settings& c) { return as_span(c.str_d[6]); }},
+    {"Dic_1", [](Settings& c) { return as_span(c.dic_names[0]); }},
+    {"Dic_2", [](Settings& c) { return as_span(c.dic_names[1]); }},
+    {"Dic_3", [](Settings& c) { return as_span(c.dic_names[2]); }},
+    {"Dic_4", [](Settings& c) { return as_span(c.dic_names[3]); }},
+    {"Dic_5", [](Settings& c) { return as_span(c.dic_names[4]); }},
+    {"Dic_6", [](Settings& c) { return as_span(c.dic_names[5]); }},
+    {"Dic_7", [](Settings& c) { return as_span(c.dic_names[6]); }},
     {"Syn", [](Settings& c) { return as_span(c.str_syn); }},
     {"Part", [](Settings& c) { return as_span(c.str_part); }},
     {"Mode", nullptr},
@@ -121,7 +121,7 @@ std::string_view GetCfg(int i, std::string_view str_cfg) {
   return lf == std::string_view::npos ? v : v.substr(0, lf);
 }
 
-int GetPass(Settings& cfg, int Mode) {
+int read_settings(Settings& cfg, int Mode) {
   const SettingsFile place = find_settings_file();
   // A directory or a FIFO of that name is refused, not read as empty or
   // waited on.

@@ -10,7 +10,7 @@ namespace addin {
 // Mode in force (the last "Mode" line, else the Mode passed in). Ends the
 // run when the file cannot be opened, a line is too long or a value does
 // not fit its field.
-int GetPass(Settings& cfg, int Mode);
+int read_settings(Settings& cfg, int Mode);
 
 // The value of the setting line str_cfg whose first '=' stands at i: the
 // bytes after it up to the line feed, or to the end of the line.

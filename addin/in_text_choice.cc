@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "addin/output.h"
+#include "addin/final_write.h"
 #include "addin/state/run_end.h"
 #include "platform/dos/console.h"
 #include "platform/protocol/host_protocol.h"

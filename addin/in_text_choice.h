@@ -1,6 +1,6 @@
 // The in-text choice (Select '1') of a translation word.
 #pragma once
-#include "addin/state/capture.h"
+#include "addin/state/captured_word.h"
 #include "addin/state/output.h"
 #include "addin/state/settings.h"
 

@@ -62,10 +62,10 @@ bool lookup_key(Run& r, const Word& key, int size) {
 // The candidate in the open dictionary, as written and then, for a phrase,
 // in lower case; no rule, so no note.
 bool find_exact(Run& r, const Candidate& c) {
-  r.rules.OrgAtr = 0;
+  r.rules.OrgAtr = kOrgAtrNoRule;
   Word key{};
   int size = 0;
-  if (!key_of(r.cap.str_d, c, key, size) || !hashable(key, size)) return false;
+  if (!key_of(r.cap.cursor_line, c, key, size) || !hashable(key, size)) return false;
   if (lookup_key(r, key, size)) return true;
   if (c.nwords == 1) return false;
   Word lower = key;
@@ -108,7 +108,7 @@ bool take(Run& r, const Candidate& c) {
   Capture& cap = r.cap;
   const int len = c.span.end - c.span.begin;
   cap.oldstr.fill('\0');
-  std::memcpy(cap.oldstr.data(), cap.str_d.data() + c.span.begin, static_cast<size_t>(len));
+  std::memcpy(cap.oldstr.data(), cap.cursor_line.data() + c.span.begin, static_cast<size_t>(len));
   cap.oldsize = len;
   cap.pw = static_cast<int>(cap.csrX) - c.span.begin;
   return walk_chain(r, [&c](Run& run) { return find_exact(run, c); });
@@ -162,7 +162,7 @@ bool find_longest_run(Run& r) {
   std::array<int, kWordSize> stops{};
   int nstops = 0;
   for (int k = begin; k < end;
-       k += static_cast<int>(sjis::char_len(cap.str_d.data(), static_cast<size_t>(end), static_cast<size_t>(k))))
+       k += static_cast<int>(sjis::char_len(cap.cursor_line.data(), static_cast<size_t>(end), static_cast<size_t>(k))))
     stops[static_cast<size_t>(nstops++)] = k;
   for (int s = nstops; s >= 1; --s) {
     const int stop = s == nstops ? end : stops[static_cast<size_t>(s)];

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "addin/capture.h"
+#include "addin/chain.h"
 #include "addin/config.h"
 #include "addin/dict/open_dictionary.h"
 #include "addin/forms/assemble_meaning.h"
@@ -89,7 +90,7 @@ void record_hit(const Run& r, void* context) {
   if (!prefix.empty()) prefix.pop_back();   // "(un)_"
   if (!suffix.empty()) suffix.erase(0, 1);  // "_(3sg)"
   h.note = prefix.empty() || suffix.empty() ? prefix + suffix : prefix + " " + suffix;
-  h.dict = r.cfg.str_d[static_cast<size_t>(r.dic.Dic - 1)].data();
+  h.dict = r.cfg.dic_names[static_cast<size_t>(r.dic.Dic - 1)].data();
   h.key = "Dic_" + std::to_string(l.original[r.dic.Dic]);
   if (r.dic.Part != 0) h.part = r.dic.str_op.data();
   h.meaning = meaning_of(r.dic.str_m);
@@ -109,7 +110,8 @@ std::vector<std::string> choices_of(Output& out) {
 int dictionary_number(const Settings& cfg, const char* arg) {
   if (arg[0] >= '1' && arg[0] <= '7' && arg[1] == '\0') return arg[0] - '0';
   for (int k = 0; k < kDictionaries; ++k)
-    if (cfg.str_d[static_cast<size_t>(k)][0] != '\0' && std::strcmp(cfg.str_d[static_cast<size_t>(k)].data(), arg) == 0)
+    if (cfg.dic_names[static_cast<size_t>(k)][0] != '\0' &&
+        std::strcmp(cfg.dic_names[static_cast<size_t>(k)].data(), arg) == 0)
       return k + 1;
   return 0;
 }
@@ -118,13 +120,13 @@ int dictionary_number(const Settings& cfg, const char* arg) {
 // filled from its first, with the part digits going along.
 void restrict_chain(Settings& cfg, Lookup& l, const std::vector<int>& picked) {
   const Settings all = cfg;
-  for (auto& d : cfg.str_d) d.fill('\0');
+  for (auto& d : cfg.dic_names) d.fill('\0');
   for (auto& p : cfg.StrPart) p.fill('\0');
   int english = 1, japanese = 5;
   for (int n : picked) {
     int& slot = n <= 4 ? english : japanese;
     if (slot > (n <= 4 ? 4 : 7)) continue;
-    cfg.str_d[static_cast<size_t>(slot - 1)] = all.str_d[static_cast<size_t>(n - 1)];
+    cfg.dic_names[static_cast<size_t>(slot - 1)] = all.dic_names[static_cast<size_t>(n - 1)];
     if (n <= 4) cfg.StrPart[static_cast<size_t>(slot - 1)] = all.StrPart[static_cast<size_t>(n - 1)];
     l.original[slot++] = n;
   }
@@ -133,9 +135,9 @@ void restrict_chain(Settings& cfg, Lookup& l, const std::vector<int>& picked) {
 // The word as the editor's line, the cursor on its first byte.
 void capture_argument(Capture& cap, const std::string& sjis_word) {
   cap = Capture{};
-  const size_t n = sjis::fit_chars(sjis_word.data(), sjis_word.size(), cap.str_d.size() - 1);
-  std::memcpy(cap.str_d.data(), sjis_word.data(), n);
-  cut_word(cap, cap.str_d, 0);
+  const size_t n = sjis::fit_chars(sjis_word.data(), sjis_word.size(), cap.cursor_line.size() - 1);
+  std::memcpy(cap.cursor_line.data(), sjis_word.data(), n);
+  cut_word(cap, cap.cursor_line, 0);
   cap.oldstr = cap.str;
   cap.oldsize = cap.size;
   cap.oldCharAtr = cap.CharAtr;
@@ -265,7 +267,7 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, st
 
   host.take_message();
   try {
-    r.cfg.Mode = GetPass(r.cfg, r.cfg.Mode);
+    r.cfg.Mode = read_settings(r.cfg, r.cfg.Mode);
   } catch (const RunEnd&) {
     close_files(r);
     return failed(host.take_message().c_str());
@@ -276,7 +278,7 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, st
     std::vector<int> picked;
     for (const char* d : l.dict_args) {
       const int n = dictionary_number(r.cfg, d);
-      if (n == 0 || r.cfg.str_d[static_cast<size_t>(n - 1)][0] == '\0')
+      if (n == 0 || r.cfg.dic_names[static_cast<size_t>(n - 1)][0] == '\0')
         return failed((std::string("--dict ") + d + ": no such dictionary in " + r.cfg.cfg_name.data()).c_str());
       picked.push_back(n);
     }
@@ -294,12 +296,12 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, st
     r.on_hit_context = &l;
     reset_search(r);
     capture_argument(r.cap, sjis_word);
-    const int first = r.cap.CharAtr == 2 ? 5 : 1;
+    const int first = first_of_chain(r.cap.CharAtr);
     host.take_message();
     try {
       // A word whose chain --dict left empty is in no dictionary.
-      if (r.cap.size > 0 && r.cfg.str_d[static_cast<size_t>(first - 1)][0] != '\0') {
-        if (r.cap.CharAtr != 2 && !rules_read) {
+      if (r.cap.size > 0 && r.cfg.dic_names[static_cast<size_t>(first - 1)][0] != '\0') {
+        if (r.cap.CharAtr != kCharAtrDoubleByte && !rules_read) {
           read_rules(r.cfg, r.rules);
           rules_read = true;
         }

@@ -9,11 +9,11 @@
 #include "addin/chain.h"
 #include "addin/config.h"
 #include "addin/dict/lookup.h"
+#include "addin/final_write.h"
 #include "addin/forms/find_in_dictionary.h"
 #include "addin/forms/read_syn.h"
 #include "addin/in_text_choice.h"
 #include "addin/longest_match.h"
-#include "addin/output.h"
 #include "addin/registration_question.h"
 #include "addin/selection.h"
 #include "addin/state/bounded_text.h"
@@ -80,7 +80,7 @@ void read_rules(const Settings& cfg, Rules& rules) {
 
 bool search_word(Run& r) {
   const bool longest = r.cfg.str_lng[0] == '1';
-  const bool japanese = r.cap.CharAtr == 2;
+  const bool japanese = r.cap.CharAtr == kCharAtrDoubleByte;
   if (longest && !japanese && find_phrase(r)) return true;
   const FindInOpen as_captured = [](Run& run) {
     return forms::find_in_dictionary(run.cap, run.rules, run.dic, dict::lookup_candidate);
@@ -117,10 +117,10 @@ void run_steps(Run& r) {
   host::Adi_Locate(kBannerLocateFirst, kBannerLocateSecond, kBannerLocateThird);
   host::Adi_Print(kBanner, host::Adi_MakeColor(kBannerColorFirst, kBannerColorSecond), kBannerPrintThird);
   clear_tables(r.rules, r.out);
-  r.cfg.Mode = GetPass(r.cfg, r.cfg.Mode);
+  r.cfg.Mode = read_settings(r.cfg, r.cfg.Mode);
   derive_settings(r.cfg);
   capture_word(r.cap);
-  if (r.cap.CharAtr != 2) read_rules(r.cfg, r.rules);
+  if (r.cap.CharAtr != kCharAtrDoubleByte) read_rules(r.cfg, r.rules);
   if (search_chain(r)) write_output(r.cfg, r.cap, r.out);
 }
 

@@ -17,7 +17,7 @@ void ask_registration(const Capture& cap, Dictionary& dic) {
   if (host::Adi_YesNo(kRegisterQuestion, kQuestionValue) == kYes) {
     // The word as captured, never a case variant or base form tried during
     // the search; a double-byte word has no variants, so str still holds it.
-    const char* word = cap.oldCharAtr == 2 ? cap.str.data() : cap.oldstr.data();
+    const char* word = cap.oldCharAtr == kCharAtrDoubleByte ? cap.str.data() : cap.oldstr.data();
     dict::regist(dic, word, cap.CharAtr);
   }
 }

@@ -1,6 +1,6 @@
 // The question after a word that no dictionary holds.
 #pragma once
-#include "addin/state/capture.h"
+#include "addin/state/captured_word.h"
 #include "addin/state/dictionary.h"
 
 namespace addin {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "addin/final_write.h"
 #include "addin/forms/tword.h"
-#include "addin/output.h"
 #include "addin/state/run_end.h"
 #include "platform/dos/console.h"
 
@@ -76,17 +76,17 @@ void show_word(const Capture& cap, const Output& out, int i) {
 
 void choose_from_menu(const Settings& cfg, Capture& cap, Output& out) {
   prepare_words(out);
-  host::Adi_Menu_SetTitle(out.p, kMenuTitle);
+  host::Adi_Menu_SetTitle(out.menu, kMenuTitle);
   const int width = item_width(out);
   for (int k = 0; k < out.Wno; ++k) {
     auto& item = out.str_tw[static_cast<size_t>(k)];
     std::snprintf(item.data(), item.size(), kItemFormat, 'A' + k, width, width,
                   out.str_tword[static_cast<size_t>(k)].data());
-    host::Adi_Menu_AddItem(out.p, item.data());
+    host::Adi_Menu_AddItem(out.menu, item.data());
   }
   int item = 0;
   // Any result but 0 is a cancel (or no memory for the menu).
-  if (host::Adi_Menu_Exec(out.p, item) == 0 && item >= 1 && item <= out.Wno) final_write(cfg, cap, out, item - 1);
+  if (host::Adi_Menu_Exec(out.menu, item) == 0 && item >= 1 && item <= out.Wno) final_write(cfg, cap, out, item - 1);
   end_run();
 }
 

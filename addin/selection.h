@@ -1,6 +1,6 @@
 // Choosing one translation word from a menu or on the message line.
 #pragma once
-#include "addin/state/capture.h"
+#include "addin/state/captured_word.h"
 #include "addin/state/output.h"
 #include "addin/state/settings.h"
 

@@ -1,6 +1,6 @@
 // Looking one candidate up through the open index.
 #pragma once
-#include "addin/state/capture.h"
+#include "addin/state/captured_word.h"
 #include "addin/state/dictionary.h"
 
 namespace addin::dict {

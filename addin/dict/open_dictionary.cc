@@ -82,7 +82,7 @@ std::array<char, 12> time_stamp_key(const platform::dos::FileTime& ft) {
 }
 
 void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic) {
-  const char* base = cfg.str_d[dic.Dic - 1].data();
+  const char* base = cfg.dic_names[dic.Dic - 1].data();
   dic.f_inx[0] = '\0';
   if (!make_name(dic.f_dic, cfg.str_pas.data(), base, ".dic")) {
     dic.f_dic[0] = '\0';
@@ -143,7 +143,7 @@ void close_dictionary(Dictionary& dic) {
 bool successor(const Settings& cfg, int dic, int& next) {
   if (dic < 1 || dic > 7) return false;
   const int k = kNext[dic - 1];
-  if (k == 0 || cfg.str_d[k - 1][0] == '\0') return false;
+  if (k == 0 || cfg.dic_names[k - 1][0] == '\0') return false;
   next = k;
   return true;
 }

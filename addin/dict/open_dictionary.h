@@ -2,7 +2,7 @@
 #pragma once
 #include <array>
 
-#include "addin/state/capture.h"
+#include "addin/state/captured_word.h"
 #include "addin/state/dictionary.h"
 #include "addin/state/settings.h"
 #include "platform/dos/file_time.h"

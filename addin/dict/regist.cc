@@ -24,6 +24,7 @@
 #include "addin/dict/messages.h"
 #include "addin/dict/write_inxf.h"
 #include "addin/host/adi.h"
+#include "addin/state/captured_word.h"
 #include "addin/state/run_end.h"
 #include "platform/files/files.h"
 #include "platform/sjis.h"
@@ -202,7 +203,7 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   std::memcpy(dic.str_d.data(), w.data(), head);
   dic.str_d[head] = ' ';
   dic.str_d[head + 1] = '\0';
-  const char* prompt = CharAtr == 2 ? msg::kFormPlain : msg::kFormWithPart;
+  const char* prompt = CharAtr == kCharAtrDoubleByte ? msg::kFormPlain : msg::kFormWithPart;
   if (host::Adi_SGetS(dic.str_d.data(), prompt, kRecordFieldWidth, kRecordMaxBytes, kRecordInputFifth) == kCancelled)
     return;
   dic.str_d.back() = '\0';

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "addin/dict/index_format.h"
-#include "addin/dict/scanned_slots.h"
+#include "addin/dict/slot_skip.h"
 #include "platform/files/files.h"
 
 namespace addin::dict {

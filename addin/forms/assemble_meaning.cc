@@ -29,7 +29,7 @@ bool first_of_group(int dic) { return dic == 1 || dic == 5; }
 
 RuleNotes rule_notes(const Rules& rules) {
   RuleNotes n;
-  if (rules.OrgAtr == 0) return n;
+  if (rules.OrgAtr == kOrgAtrNoRule) return n;
   const SynInfo* last = rule_at(rules, rules.Sufno - 1);
   if (last && is_prefix_rule(*last)) {
     AppendUntilFull t(n.prefix);
@@ -37,9 +37,9 @@ RuleNotes rule_notes(const Rules& rules) {
     t.append("_");
   }
   const SynInfo* suffix = nullptr;
-  if (rules.OrgAtr == 1 && last && is_suffix_rule(*last)) suffix = last;
+  if (rules.OrgAtr == kOrgAtrOneRule && last && is_suffix_rule(*last)) suffix = last;
   const SynInfo* earlier = rule_at(rules, rules.oldSufno - 1);
-  if (rules.OrgAtr == 3 && earlier && is_suffix_rule(*earlier)) suffix = earlier;
+  if (rules.OrgAtr == kOrgAtrSuffixAndPrefix && earlier && is_suffix_rule(*earlier)) suffix = earlier;
   if (suffix) {
     AppendUntilFull t(n.suffix);
     t.append("_");

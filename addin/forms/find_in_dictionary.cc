@@ -2,10 +2,6 @@
 // made by a suffix rule is kept in oldstr2 while the prefix rules are tried
 // on it; after that the search goes back to the captured word and on with
 // the next suffix rule, and finally the prefix rules on the captured word.
-//
-// OrgAtr: 0 no rule made the candidate; 1 one rule did; 2 prefix rules are
-// being tried on a suffix-made form; 3 a prefix was removed from it; 4 the
-// prefix rules on it are exhausted; 5 the rules are exhausted.
 #include "addin/forms/find_in_dictionary.h"
 
 #include <cstring>
@@ -44,25 +40,25 @@ bool made_by_suffix_rule(const Rules& rules) { return rules.Sufno - 1 < rules.Pr
 // How the rules go on after a miss on a rule-made candidate or on the
 // word itself. False when the dictionary is given up.
 bool continue_rules(Capture& cap, Rules& rules) {
-  if (rules.OrgAtr == 3) {
+  if (rules.OrgAtr == kOrgAtrSuffixAndPrefix) {
     cap.str = rules.oldstr2;
     cap.size = rules.oldsize2;
     return true;
   }
-  if (rules.OrgAtr == 1 && made_by_suffix_rule(rules)) {
-    rules.OrgAtr = 2;
+  if (rules.OrgAtr == kOrgAtrOneRule && made_by_suffix_rule(rules)) {
+    rules.OrgAtr = kOrgAtrTryingPrefixes;
     rules.oldstr2 = cap.str;
     rules.oldsize2 = cap.size;
     rules.oldSufno = rules.Sufno;
     rules.Sufno = rules.Preno;
     return true;
   }
-  if (rules.OrgAtr == 1) {
-    rules.OrgAtr = 0;
+  if (rules.OrgAtr == kOrgAtrOneRule) {
+    rules.OrgAtr = kOrgAtrNoRule;
     reset_for_rules(cap);
     return true;
   }
-  return rules.OrgAtr == 0 && cap.CharAtr != 2;
+  return rules.OrgAtr == kOrgAtrNoRule && cap.CharAtr != kCharAtrDoubleByte;
 }
 
 // Applies rules until there is a candidate to look up. False when the
@@ -70,20 +66,20 @@ bool continue_rules(Capture& cap, Rules& rules) {
 bool next_candidate(Capture& cap, Rules& rules) {
   for (;;) {
     cap.size = static_cast<int>(RestorOrign(cap, rules));
-    if (rules.OrgAtr == 2 || rules.OrgAtr == 4) {
+    if (rules.OrgAtr == kOrgAtrTryingPrefixes || rules.OrgAtr == kOrgAtrPrefixesSpent) {
       // No prefix rule (left) fits the suffix-made form: back to the word.
       rules.Sufno = rules.oldSufno;
-      rules.OrgAtr = 0;
+      rules.OrgAtr = kOrgAtrNoRule;
       reset_for_rules(cap);
       continue;
     }
-    return rules.OrgAtr != 5;
+    return rules.OrgAtr != kOrgAtrRulesSpent;
   }
 }
 
 // A rule-made hit must share a part code with the rule's base part.
 bool part_fits(const Rules& rules, const Dictionary& dic) {
-  if (dic.Part != 1 || rules.OrgAtr == 0) return true;
+  if (dic.Part != 1 || rules.OrgAtr == kOrgAtrNoRule) return true;
   if (rules.Sufno < 1 || rules.Sufno > kSynRecords) return true;
   const SynInfo& rule = rules.SYNINFO[static_cast<size_t>(rules.Sufno - 1)];
   return CmpOrgPart(rule.pOrgPart.data(), dic.str_op.data()) == 0;
@@ -93,23 +89,23 @@ bool part_fits(const Rules& rules, const Dictionary& dic) {
 bool case_step(Capture& cap, Rules& rules) {
   if (rules.cnv == 0) {
     rules.cnv = 1;
-    const bool upper = cap.CharAtr != 0;
-    cap.CharAtr = upper ? 0 : 1;
+    const bool upper = cap.CharAtr != kCharAtrCapital;
+    cap.CharAtr = upper ? kCharAtrCapital : kCharAtrLower;
     set_case(cap, upper);
     return true;
   }
-  if (cap.CharAtr == 0) set_case(cap, false);
+  if (cap.CharAtr == kCharAtrCapital) set_case(cap, false);
   return false;
 }
 
 }  // namespace
 
 bool find_in_dictionary(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup) {
-  const bool double_byte = cap.oldCharAtr == 2;
+  const bool double_byte = cap.oldCharAtr == kCharAtrDoubleByte;
   if (!double_byte) {
     rules.Sufno = 0;
     rules.cnv = 0;
-    rules.OrgAtr = 0;
+    rules.OrgAtr = kOrgAtrNoRule;
     cap.CharAtr = cap.oldCharAtr;
     take_captured(cap);
   }
@@ -117,12 +113,12 @@ bool find_in_dictionary(Capture& cap, Rules& rules, Dictionary& dic, const Looku
     if (lookup(cap, dic)) {
       if (part_fits(rules, dic)) return true;
       // A misfit goes on with the rules, without the case step.
-      if (rules.OrgAtr != 1 && rules.OrgAtr != 3) return true;
+      if (rules.OrgAtr != kOrgAtrOneRule && rules.OrgAtr != kOrgAtrSuffixAndPrefix) return true;
       continue_rules(cap, rules);
       if (!next_candidate(cap, rules)) return false;
       continue;
     }
-    if (double_byte || cap.CharAtr == 2) return false;
+    if (double_byte || cap.CharAtr == kCharAtrDoubleByte) return false;
     if (case_step(cap, rules)) continue;
     if (!continue_rules(cap, rules) || !next_candidate(cap, rules)) return false;
   }

@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "addin/state/capture.h"
+#include "addin/state/captured_word.h"
 #include "addin/state/dictionary.h"
 #include "addin/state/rules.h"
 

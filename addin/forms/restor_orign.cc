@@ -8,10 +8,25 @@ namespace addin::forms {
 
 namespace {
 
-// The rule state after a prefix rule: 0 -> 1, 1 -> 2, 2 -> 3.
-constexpr int after_prefix(int org) { return org <= 2 ? org + 1 : org; }
-// At the end of the rules: 0 -> 5 (nothing left), 3 -> 4.
-constexpr int at_end(int org) { return org == 0 ? 5 : org == 3 ? 4 : org; }
+// The rule state after a prefix rule: each of the first three steps on.
+constexpr int after_prefix(int org) {
+  switch (org) {
+    case kOrgAtrNoRule:
+      return kOrgAtrOneRule;
+    case kOrgAtrOneRule:
+      return kOrgAtrTryingPrefixes;
+    case kOrgAtrTryingPrefixes:
+      return kOrgAtrSuffixAndPrefix;
+    default:
+      return org;
+  }
+}
+// At the end of the rules.
+constexpr int at_end(int org) {
+  if (org == kOrgAtrNoRule) return kOrgAtrRulesSpent;
+  if (org == kOrgAtrSuffixAndPrefix) return kOrgAtrPrefixesSpent;
+  return org;
+}
 
 bool apply_suffix(Capture& cap, size_t size, const SynInfo& s) {
   const size_t affix = std::strlen(s.pSufWord.data());
@@ -47,7 +62,7 @@ unsigned RestorOrign(Capture& cap, Rules& rules) {
     if (is_suffix_rule(s)) {
       if (!apply_suffix(cap, size, s)) continue;
       rules.Sufno = i + 1;
-      rules.OrgAtr = 1;
+      rules.OrgAtr = kOrgAtrOneRule;
       return static_cast<unsigned>(size - std::strlen(s.pSufWord.data()) + std::strlen(s.pBchange.data()));
     }
     if (is_prefix_rule(s)) {

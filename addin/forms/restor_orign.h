@@ -1,7 +1,7 @@
 // Base forms by rule: one rule applied to the candidate, and the test of a
 // rule's base part against a dictionary entry's part code.
 #pragma once
-#include "addin/state/capture.h"
+#include "addin/state/captured_word.h"
 #include "addin/state/rules.h"
 
 namespace addin::forms {

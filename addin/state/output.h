@@ -14,7 +14,7 @@ struct Output {
   std::array<char, 2> MaxTw{};
   std::array<std::array<char, kMenuItemSize>, kTwordSlots> str_tw{};
   int Wno = 0;
-  host::USERMENU p{};
+  host::USERMENU menu{};  // the menu description (p)
 };
 
 }  // namespace addin

@@ -7,11 +7,19 @@
 
 namespace addin {
 
+// OrgAtr: how the rules made the candidate, and where they stand.
+constexpr int kOrgAtrNoRule = 0;           // the word itself, its other case, or reset to it
+constexpr int kOrgAtrOneRule = 1;          // a suffix rule, or one prefix rule on the word
+constexpr int kOrgAtrTryingPrefixes = 2;   // prefix rules tried on a suffix-made form, none fits yet
+constexpr int kOrgAtrSuffixAndPrefix = 3;  // a suffix-made form with a prefix removed
+constexpr int kOrgAtrPrefixesSpent = 4;    // the prefix rules on a suffix-made form are exhausted
+constexpr int kOrgAtrRulesSpent = 5;       // the table is exhausted: no more candidates here
+
 struct Rules {
   SynTable SYNINFO{};
   int Sufno = 0;
   int Preno = 0;
-  int OrgAtr = 0;
+  int OrgAtr = kOrgAtrNoRule;
   int oldSufno = 0;
   int cnv = 0;
   Word oldstr2{};  // a suffix-made candidate kept while prefixes are tried

@@ -2,7 +2,7 @@
 // it reads or writes. Buffer sizes are the system's limits; every copy
 // into them is bounded.
 #pragma once
-#include "addin/state/capture.h"
+#include "addin/state/captured_word.h"
 #include "addin/state/dictionary.h"
 #include "addin/state/output.h"
 #include "addin/state/rules.h"

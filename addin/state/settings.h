@@ -9,18 +9,18 @@ namespace addin {
 
 struct Settings {
   Path str_pas{};  // Dic_Pass: prefix of every file name, resolved (~/, the settings' place)
-  std::array<std::array<char, 9>, 7> str_d{};    // Dic_1 .. Dic_7: base names (str_d1..str_d7)
-  std::array<char, 9> str_syn{};                 // Syn: base name of the rules file
-  std::array<char, 5> str_part{};                // Part: one digit per English dictionary
-  int Mode = 1;                                  // decoration of the written translation
-  std::array<char, 2> str_mlt{};                 // Multi
-  std::array<char, 2> str_cmt{};                 // Comment
-  std::array<char, 2> str_sel{};                 // Select
-  std::array<char, 2> str_tdel{};                // Tdel
-  std::array<char, 2> str_lng{};                 // Longest: runs and phrases from the cursor
-  std::array<std::array<char, 2>, 4> StrPart{};  // Part split per dictionary 1..4
-  std::FILE* fp_cfg = nullptr;                   // MIRKA.CFG, while it is read
-  Path cfg_name{};                               // the settings file read
+  std::array<std::array<char, 9>, 7> dic_names{};  // Dic_1 .. Dic_7: base names (str_d1..str_d7)
+  std::array<char, 9> str_syn{};                   // Syn: base name of the rules file
+  std::array<char, 5> str_part{};                  // Part: one digit per English dictionary
+  int Mode = 1;                                    // decoration of the written translation
+  std::array<char, 2> str_mlt{};                   // Multi
+  std::array<char, 2> str_cmt{};                   // Comment
+  std::array<char, 2> str_sel{};                   // Select
+  std::array<char, 2> str_tdel{};                  // Tdel
+  std::array<char, 2> str_lng{};                   // Longest: runs and phrases from the cursor
+  std::array<std::array<char, 2>, 4> StrPart{};    // Part split per dictionary 1..4
+  std::FILE* fp_cfg = nullptr;                     // MIRKA.CFG, while it is read
+  Path cfg_name{};                                 // the settings file read
 };
 
 }  // namespace addin

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "addin/output.h"
+#include "addin/final_write.h"
 #include "addin/state/run.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/scratch.h"

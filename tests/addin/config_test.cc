@@ -17,7 +17,7 @@ namespace {
 using testing_support::FakeHost;
 using testing_support::ScratchDir;
 
-// Runs GetPass in a directory holding cfg (no file when cfg is null).
+// Runs read_settings in a directory holding cfg (no file when cfg is null).
 struct CfgRun {
   std::unique_ptr<addin::Run> r = std::make_unique<addin::Run>();
   int mode = 0;
@@ -34,7 +34,7 @@ CfgRun get_pass(const char* cfg, size_t n = std::string::npos) {
   FakeHost host;
   CfgRun out;
   try {
-    out.mode = addin::GetPass(out.r->cfg, 1);
+    out.mode = addin::read_settings(out.r->cfg, 1);
   } catch (const addin::RunEnd&) {
     out.ended = true;
   }
@@ -46,7 +46,7 @@ CfgRun get_pass(const char* cfg, size_t n = std::string::npos) {
 
 std::string s(const std::array<char, 2>& a) { return a.data(); }
 
-TEST(GetPass, ReadsEveryKey) {
+TEST(ReadSettings, ReadsEveryKey) {
   const CfgRun c = get_pass(
       "Dic_Pass=/dics/\r\nDic_1=eng\r\nDic_2=eng2\r\nDic_3=e3\r\nDic_4=e4\r\nDic_5=jpn\r\n"
       "Dic_6=j6\r\nDic_7=j7\r\nSyn=rules\r\nPart=1010\r\nMode=2\r\nMulti=1\r\nComment=0\r\n"
@@ -55,7 +55,7 @@ TEST(GetPass, ReadsEveryKey) {
   const addin::Settings& g = c.r->cfg;
   EXPECT_STREQ(g.str_pas.data(), "/dics/");
   const char* names[] = {"eng", "eng2", "e3", "e4", "jpn", "j6", "j7"};
-  for (int k = 0; k < 7; ++k) EXPECT_STREQ(g.str_d[k].data(), names[k]) << k;
+  for (int k = 0; k < 7; ++k) EXPECT_STREQ(g.dic_names[k].data(), names[k]) << k;
   EXPECT_STREQ(g.str_syn.data(), "rules");
   EXPECT_STREQ(g.str_part.data(), "1010");
   EXPECT_EQ(c.mode, 2);
@@ -104,11 +104,11 @@ const LineCase kLineCases[] = {
     {"Mode huge saturates", "Mode=99999999999999999999\r\n", "", 999999999},
 };
 
-TEST(GetPass, LineKindsAndValues) {
+TEST(ReadSettings, LineKindsAndValues) {
   for (const LineCase& c : kLineCases) {
     const CfgRun r = get_pass(c.cfg);
     EXPECT_FALSE(r.ended) << c.name;
-    EXPECT_EQ(std::string(r.r->cfg.str_d[0].data()), c.dic1) << c.name;
+    EXPECT_EQ(std::string(r.r->cfg.dic_names[0].data()), c.dic1) << c.name;
     EXPECT_EQ(r.mode, c.mode) << c.name;
   }
 }
@@ -120,7 +120,7 @@ struct FailCase {
   const char* msg;
 };
 
-TEST(GetPass, Failures) {
+TEST(ReadSettings, Failures) {
   const std::string l78 = "Dic_1=" + std::string(72, 'x');  // 78 characters
   const FailCase cases[] = {
       {"79 characters", l78 + "y\r\n", "msg0 One Line of CfgFile is too long !"},
@@ -150,14 +150,14 @@ TEST(GetPass, Failures) {
                            "msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, /nonexistent/mirka/MIRKA.CFG)"});
 }
 
-TEST(GetPass, LimitsThatStillFit) {
+TEST(ReadSettings, LimitsThatStillFit) {
   const std::string cfg = "Dic_1=" + std::string(72, 'x') + "\r\n";  // 78: fits the line, not Dic_1
   EXPECT_EQ(get_pass(cfg.c_str()).msgs, std::vector<std::string>{"msg0 Value of Dic_1 is too long ! (8 at most)"});
   const std::string pass = "Dic_Pass=" + std::string(67, 'p') + "\r\nDic_1=abcdefgh\r\nPart=1234\r\n";
   const CfgRun r = get_pass(pass.c_str());
   EXPECT_FALSE(r.ended);
   EXPECT_EQ(std::string(r.r->cfg.str_pas.data()), std::string(67, 'p'));
-  EXPECT_STREQ(r.r->cfg.str_d[0].data(), "abcdefgh");
+  EXPECT_STREQ(r.r->cfg.dic_names[0].data(), "abcdefgh");
   EXPECT_STREQ(r.r->cfg.str_part.data(), "1234");
 }
 

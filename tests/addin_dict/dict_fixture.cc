@@ -40,7 +40,7 @@ DictTest::DictTest() : run(std::make_unique<addin::Run>()), r(*run) {
 }
 
 void DictTest::name(int dic, const std::string& base) {
-  std::strncpy(r.cfg.str_d[dic - 1].data(), base.c_str(), r.cfg.str_d[dic - 1].size() - 1);
+  std::strncpy(r.cfg.dic_names[dic - 1].data(), base.c_str(), r.cfg.dic_names[dic - 1].size() - 1);
 }
 
 bool DictTest::open(int dic) {

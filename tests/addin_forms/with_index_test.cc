@@ -32,7 +32,7 @@ std::string translate(const std::string& rules, const std::vector<std::string>& 
   testing_support::FakeHost host;
   auto r = forms_test::make_run();
   std::snprintf(r->cfg.str_pas.data(), r->cfg.str_pas.size(), "%s/", dir.path().c_str());
-  std::snprintf(r->cfg.str_d[0].data(), r->cfg.str_d[0].size(), "en");
+  std::snprintf(r->cfg.dic_names[0].data(), r->cfg.dic_names[0].size(), "en");
   r->cfg.StrPart[0][0] = part;
   forms_test::read_rules(*r, rules);
   forms_test::capture(*r, word, char_atr);

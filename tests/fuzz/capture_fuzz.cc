@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "addin/capture.h"
-#include "addin/output.h"
+#include "addin/final_write.h"
 #include "addin/state/run.h"
 #include "platform/sjis.h"
 #include "tests/fuzz/fuzz_host.h"
@@ -21,18 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   addin::capture_word(r.cap);
   if (r.cap.size < 0 || r.cap.size >= addin::kWordSize) __builtin_trap();
   if (r.cap.str[static_cast<size_t>(r.cap.size)] != '\0') __builtin_trap();
-  if (r.cap.csrX >= r.cap.str_d.size()) __builtin_trap();
+  if (r.cap.csrX >= r.cap.cursor_line.size()) __builtin_trap();
   if (r.cap.pw > static_cast<int>(r.cap.csrX) + 1) __builtin_trap();
   // The word stands in the line where the output will write after it.
   const int begin = static_cast<int>(r.cap.csrX) - r.cap.pw;
-  if (r.cap.size > 0 && (begin < 0 || std::memcmp(r.cap.str_d.data() + begin, r.cap.str.data(), r.cap.size) != 0))
+  if (r.cap.size > 0 && (begin < 0 || std::memcmp(r.cap.cursor_line.data() + begin, r.cap.str.data(), r.cap.size) != 0))
     __builtin_trap();
   (void)addin::insertion_column(r.cap);
   const addin::Capture& c = r.cap;
 
   // No full-width mark inside the word: walked from the line's first byte,
   // no character of the word is 81h followed by a mark's second byte.
-  const auto& line = c.str_d;
+  const auto& line = c.cursor_line;
   const auto byte = [&](int k) { return static_cast<unsigned char>(line[static_cast<size_t>(k)]); };
   const auto mark = [](unsigned char b) {
     return b == 0x40 || (b >= 0x41 && b <= 0x49) || b == 0x5C || b == 0x5E || b == 0x60 || (b >= 0x63 && b <= 0x7A);

@@ -14,13 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   r.dic.fp_d.close();
   r.dic.fp_x.close();
   try {
-    addin::GetPass(r.cfg, 1);
+    addin::read_settings(r.cfg, 1);
   } catch (const addin::RunEnd&) {
   }
   // Every field the reader filled is a terminated text within its buffer.
   // Dic_Pass, "~/" resolved, still leaves room for a base name and ".dic".
   if (strnlen(r.cfg.str_pas.data(), r.cfg.str_pas.size()) + 8 + 4 + 1 > r.cfg.str_pas.size()) __builtin_trap();
-  for (const auto& d : r.cfg.str_d)
+  for (const auto& d : r.cfg.dic_names)
     if (strnlen(d.data(), d.size()) == d.size()) __builtin_trap();
   if (r.cfg.fp_cfg) __builtin_trap();  // the file is closed on every way out
   return 0;

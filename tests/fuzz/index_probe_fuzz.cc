@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   r.cfg.str_pas.fill('\0');
   const std::string prefix = fuzz::scratch() + "/";
   std::memcpy(r.cfg.str_pas.data(), prefix.data(), prefix.size());
-  r.cfg.str_d[0] = {'d', '\0'};
+  r.cfg.dic_names[0] = {'d', '\0'};
   r.cfg.StrPart[0] = {static_cast<char>(flags & 4 ? '1' : '0'), '\0'};
   r.cap.phrase = false;
   r.dic.Dic = 1;

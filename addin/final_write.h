@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "addin/state/capture.h"
+#include "addin/state/captured_word.h"
 #include "addin/state/output.h"
 #include "addin/state/settings.h"
 

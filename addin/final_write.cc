@@ -1,6 +1,6 @@
 // The final write: the translation goes right after the captured word,
 // between the decoration of Mode, and the cursor is left after the word.
-#include "addin/output.h"
+#include "addin/final_write.h"
 
 #include <array>
 

@@ -5,6 +5,11 @@
 
 namespace addin {
 
+// CharAtr, the class of a word; the case step swaps the first two.
+constexpr int kCharAtrCapital = 0;     // a byte below '[': a capital, a digit or a sign
+constexpr int kCharAtrLower = 1;       // every byte '[' or above
+constexpr int kCharAtrDoubleByte = 2;  // a double-byte character; searched in dictionaries 5 to 7
+
 struct Capture {
   host::FarPtr Bp;      // host's BLOCKINFO
   host::FarPtr Ep;      // host's EDITINFO
@@ -12,13 +17,13 @@ struct Capture {
   unsigned csrY = 0;    // cursor line, from 0
   int pw = 0;           // word bytes left of the cursor; -1 on a delimiter
   bool phrase = false;  // the captured word holds '+'
-  Line str_d{};         // the editor's line at the cursor
+  Line cursor_line{};   // the editor's line at the cursor (str_d while capturing)
   Word str{};           // the candidate (search form)
   int size = 0;
-  int CharAtr = 1;  // 0 capital/digit/sign, 1 lower case, 2 double-byte
-  Word oldstr{};    // the word as captured
+  int CharAtr = kCharAtrLower;
+  Word oldstr{};  // the word as captured
   int oldsize = 0;
-  int oldCharAtr = 1;
+  int oldCharAtr = kCharAtrLower;
 };
 
 }  // namespace addin

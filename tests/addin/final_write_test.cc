@@ -1,5 +1,5 @@
 // The final write: what reaches the editor for each Mode and Select.
-#include "addin/output.h"
+#include "addin/final_write.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The slots a run's probes have read: when they may be passed unread.
-#include "addin/dict/scanned_slots.h"
+#include "addin/dict/slot_skip.h"
 
 #include <algorithm>
 
