@@ -27,10 +27,11 @@ class RealDictionaries : public testing::Test {
   static void SetUpTestSuite() {
     if (!installed()) return;
     dir_ = new ScratchDir;
-    const std::string cmd = "LEXMAP=" + testing_support::bin_path("lexmap") +
-                            " MIRKA=" + testing_support::bin_path("mirka") +
-                            " bash " MIRKA_SOURCE_DIR "/scripts/dictionaries.sh " + dir_->file("dicts") + " >" +
-                            dir_->file("script.out") + " 2>&1";
+    // A home of its own: the script installs the settings there.
+    const std::string cmd =
+        "HOME=" + dir_->file("home") + " XDG_CONFIG_HOME= LEXMAP=" + testing_support::bin_path("lexmap") +
+        " MIRKA=" + testing_support::bin_path("mirka") + " bash " MIRKA_SOURCE_DIR "/scripts/dictionaries.sh " +
+        dir_->file("dicts") + " >" + dir_->file("script.out") + " 2>&1";
     status_ = testing_support::run_in(dir_->path(), cmd);
   }
   static void TearDownTestSuite() {
@@ -69,7 +70,8 @@ TEST_F(RealDictionaries, ScriptBuildsThemAndMirkaFindsWords) {
   for (const char* f : {"english.dic", "english.idx", "japanese.dic", "japanese.idx", "english.syn"})
     EXPECT_TRUE(dir_->exists(std::string("dicts/") + f)) << f;
   const std::string cfg = dir_->read("dicts/MIRKA.CFG");
-  EXPECT_THAT(cfg, HasSubstr("Dic_1=english\r\nDic_5=japanese\r\nSyn=english\r\nPart=1\r\n"));
+  EXPECT_THAT(cfg, HasSubstr("Dic_1=english\r\nDic_2=user-en\r\nDic_5=japanese\r\nDic_6=user-ja\r\nSyn=english\r\n"));
+  EXPECT_EQ(cfg, dir_->read("home/.config/mirka/MIRKA.CFG"));
   const std::string out = dir_->read("script.out");
   EXPECT_THAT(out, HasSubstr("Attribution-ShareAlike"));
   EXPECT_THAT(out, HasSubstr(dir_->file("dicts")));
