@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <system_error>
+#include <thread>
 #include <vector>
-
-#include "converter/import/workers.h"
 
 namespace importer {
 
@@ -33,6 +33,9 @@ std::uint32_t le32(std::string_view s, std::size_t at) {
 // No deflate stream inflates to more than about 1032 times its size; a
 // table claiming more would have memory reserved for data that is not there.
 constexpr std::size_t kMaxRatio = 1032;
+
+// Threads for one file, this one included.
+constexpr std::size_t kMostThreads = 8;
 
 // Every field is checked against the file: the chunks must lie in the data,
 // the last one running to the 8-byte trailer, and add up to the size it
@@ -139,9 +142,19 @@ bool inflate_dictzip(std::string_view file, SourceBytes& out) {
       if (!inflate_chunk(z, file, t.chunks[k], k + 1 == n, out.data.get(), crcs[k])) failed = true;
     inflateEnd(&z);
   };
-  // A few workers beside this thread; each also takes the first touch of
-  // its chunks' pages.
-  share_out(std::min(workers(7), n - 1), work);
+  // A few threads beside this one, for this file only; each also takes the
+  // first touch of its chunks' pages.
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> helpers;
+  for (std::size_t k = 1; k < std::min({cores, n, kMostThreads}); ++k) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // as many as could be had
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
   std::uint32_t crc = 0;
   for (std::size_t k = 0; k < n && !failed; ++k)
     crc = static_cast<std::uint32_t>(crc32_combine(crc, crcs[k], static_cast<z_off_t>(t.chunks[k].out_len)));

@@ -104,8 +104,8 @@ std::size_t decode_entity(std::string_view s, std::size_t i, std::string& out) {
 
 void split_meaning(std::string_view text, MeaningForm form, std::vector<std::string>& items) {
   // Kept from call to call: one record after another, they need no new
-  // memory. One pair a thread, for the readers that split in parallel.
-  thread_local std::string cur, ent;
+  // memory.
+  static std::string cur, ent;
   cur.clear();
   const bool markup = form != MeaningForm::kPlain;
   std::size_t i = 0;

@@ -176,37 +176,39 @@ std::uint32_t find_or_add(MergedDictionary& d, std::string_view w, std::uint32_t
   return k;
 }
 
+// Offsets of blocks are 32-bit: past that the dictionary is full.
+bool blocks_full(ImportRun& run, std::string_view first_head, Where where) {
+  if (run.dict.blocks.size() < 0xFF000000u) return false;
+  run.report.note(Note::kFull, where, first_head);
+  return true;
+}
+
 // Appends a block of the items; returns its offset, or kNone when no item
-// is left.
-std::uint32_t add_block(ImportRun& run, const std::vector<std::string>& items, const std::string& first_head,
+// is left. Each item is written where the block holds it: its length byte,
+// then its bytes.
+std::uint32_t add_block(ImportRun& run, const std::vector<std::string>& items, std::string_view first_head,
                         Where where) {
-  MergedDictionary& d = run.dict;
-  // Offsets of blocks are 32-bit: past that the dictionary is full.
-  if (d.blocks.size() >= 0xFF000000u) {
-    run.report.note(Note::kFull, where, first_head);
-    return MergedDictionary::kNone;
-  }
-  const auto start = static_cast<std::uint32_t>(d.blocks.size());
-  static std::string sj;
-  std::size_t kept = 0;
+  std::string& blocks = run.dict.blocks;
+  const auto start = static_cast<std::uint32_t>(blocks.size());
   for (const std::string& item : items) {
-    sj.clear();
-    const std::size_t bad = clean_item(item, sj);
-    if (sj.empty()) continue;
+    const std::size_t at = blocks.size();
+    blocks += '\0';
+    const std::size_t bad = clean_item(item, blocks);
+    std::size_t len = blocks.size() - at - 1;
+    if (len == 0) {
+      blocks.resize(at);
+      continue;
+    }
     if (bad) run.report.note(Note::kReplaced, where, first_head, bad);
-    if (sj.size() > kMaxItem) {
-      sj.resize(sjis::fit_chars(sj.data(), sj.size(), kMaxItem));
+    if (len > kMaxItem) {
+      len = sjis::fit_chars(blocks.data() + at + 1, len, kMaxItem);
+      blocks.resize(at + 1 + len);
       run.report.note(Note::kShortened, where, first_head);
     }
-    d.blocks += static_cast<char>(sj.size());
-    d.blocks += sj;
-    ++kept;
+    blocks[at] = static_cast<char>(len);
   }
-  if (kept == 0) {
-    d.blocks.resize(start);
-    return MergedDictionary::kNone;
-  }
-  d.blocks += '\0';
+  if (blocks.size() == start) return MergedDictionary::kNone;
+  blocks += '\0';
   return start;
 }
 
@@ -343,57 +345,6 @@ std::string reverse_headword(std::string_view gloss) {
   return out;
 }
 
-void prepare_entry(const Entry& e, PreparedRecords& b) {
-  PreparedRecords::Record& r = b.records.emplace_back();
-  r.line = e.line;
-  r.parts = e.parts;
-  r.common = e.common;
-  r.first_at = b.text.size();
-  if (!e.heads.empty()) b.text += e.heads.front();
-  r.first_len = b.text.size() - r.first_at;
-  r.no_head = e.heads.empty() || !has_word(std::string_view(b.text).substr(r.first_at, r.first_len));
-  r.notes_at = r.notes_end = b.item_notes.size();
-  r.heads_at = r.heads_end = b.heads.size();
-  r.block_at = b.blocks.size();
-  if (r.no_head) return;
-  // Each item as the block holds it: its length byte, then its bytes.
-  bool any = false;
-  for (const std::string& item : e.items) {
-    const std::size_t at = b.blocks.size();
-    b.blocks += '\0';
-    const std::size_t bad = clean_item(item, b.blocks);
-    std::size_t len = b.blocks.size() - at - 1;
-    if (len == 0) {
-      b.blocks.resize(at);
-      continue;
-    }
-    const bool shortened = len > kMaxItem;
-    if (shortened) {
-      len = sjis::fit_chars(b.blocks.data() + at + 1, len, kMaxItem);
-      b.blocks.resize(at + 1 + len);
-    }
-    b.blocks[at] = static_cast<char>(len);
-    if (bad || shortened) b.item_notes.push_back({bad, shortened});
-    any = true;
-  }
-  r.notes_end = b.item_notes.size();
-  if (!any) return;
-  b.blocks += '\0';
-  r.block_len = b.blocks.size() - r.block_at;
-  static thread_local std::string joined;
-  for (const std::string& raw : e.heads) {
-    PreparedRecords::HeadForm& f = b.heads.emplace_back();
-    f.at = b.text.size();
-    f.refused = !head_form(raw, joined, b.text, f.refusal);
-    f.len = b.text.size() - f.at;
-    f.hash = hash_bytes(std::string_view(b.text).substr(f.at, f.len));
-    f.text_at = b.text.size();
-    b.text += f.refused && f.refusal == Note::kEmptyHeadword ? std::string_view(raw) : std::string_view(joined);
-    f.text_len = b.text.size() - f.text_at;
-  }
-  r.heads_end = b.heads.size();
-}
-
 namespace {
 
 // Counts a record as begun, whatever becomes of it.
@@ -405,68 +356,25 @@ void begin_record(ImportRun& run) {
   if (run.progress && (d.records & 0x1FFF) == 0) show_progress(run);
 }
 
-// Asks for the table slots that record k will look at, some records ahead
-// of taking it, so that taking it does not wait for memory.
-void prefetch_prepared(const MergedDictionary& d, const PreparedRecords& b, std::size_t k) {
-  if (k >= b.records.size() || d.slots.empty()) return;
-  const PreparedRecords::Record& r = b.records[k];
-  const std::size_t mask = d.slots.size() - 1;
-  for (std::size_t h = r.heads_at; h < r.heads_end; ++h) __builtin_prefetch(&d.slots[b.heads[h].hash & mask]);
-}
-
 }  // namespace
 
-void add_prepared(ImportRun& run, const PreparedRecords& b, std::size_t k) {
-  const PreparedRecords::Record& r = b.records[k];
-  MergedDictionary& d = run.dict;
-  begin_record(run);
-  const Where where{run.source.name, r.line};
-  const std::string_view text(b.text);
-  const std::string_view first = text.substr(r.first_at, r.first_len);
-  if (r.no_head) {
-    run.report.note(Note::kEmptyHeadword, where, first);
-    return;
-  }
-  // Offsets of blocks are 32-bit: past that the dictionary is full.
-  if (d.blocks.size() >= 0xFF000000u) {
-    run.report.note(Note::kFull, where, first);
-    return;
-  }
-  if (r.block_len == 0) {
-    run.report.note(Note::kEmptyMeaning, where, first);
-    return;
-  }
-  for (std::size_t n = r.notes_at; n < r.notes_end; ++n) {
-    const PreparedRecords::ItemNote& item = b.item_notes[n];
-    if (item.bad) run.report.note(Note::kReplaced, where, first, item.bad);
-    if (item.shortened) run.report.note(Note::kShortened, where, first);
-  }
-  const auto block = static_cast<std::uint32_t>(d.blocks.size());
-  d.blocks.append(b.blocks, r.block_at, r.block_len);
-  for (std::size_t h = r.heads_at; h < r.heads_end; ++h) {
-    const PreparedRecords::HeadForm& f = b.heads[h];
-    const std::string_view shown = text.substr(f.text_at, f.text_len);
-    if (f.refused)
-      run.report.note(f.refusal, where, shown);
-    else
-      enter_head(run, text.substr(f.at, f.len), f.hash, shown, block, r.parts, r.common, where);
-  }
-}
-
 void add_entry(ImportRun& run, const Entry& e) {
-  if (!run.source.reverse) {
-    static PreparedRecords b;
-    b.clear();
-    prepare_entry(e, b);
-    add_prepared(run, b, 0);
-    return;
-  }
   begin_record(run);
   const Where where{run.source.name, e.line};
   static const std::string kNoHead;
   const std::string& first = e.heads.empty() ? kNoHead : e.heads.front();
   if (e.heads.empty() || !has_word(first)) {
     run.report.note(Note::kEmptyHeadword, where, first);
+    return;
+  }
+  if (blocks_full(run, first, where)) return;
+  if (!run.source.reverse) {
+    const std::uint32_t block = add_block(run, e.items, first, where);
+    if (block == MergedDictionary::kNone) {
+      run.report.note(Note::kEmptyMeaning, where, first);
+      return;
+    }
+    for (const std::string& raw : e.heads) add_head(run, raw, block, e.parts, e.common, where);
     return;
   }
   // Reversed: the record's first headword is the meaning of each gloss.
@@ -491,28 +399,6 @@ void add_entry(ImportRun& run, const Entry& e) {
   if (!any && e.items.empty()) run.report.note(Note::kEmptyMeaning, where, first);
 }
 
-Entry& record_entry(MadeRecords& made, bool reverse) {
-  thread_local Entry scratch;
-  return reverse ? made.reversed.emplace_back() : scratch;
-}
-
-void keep_record(MadeRecords& made, bool reverse, bool is_record) {
-  if (reverse) {
-    if (!is_record) made.reversed.pop_back();
-  } else if (is_record) {
-    prepare_entry(record_entry(made, false), made.ready);
-  }
-}
-
-void take_record(ImportRun& run, const MadeRecords& made, std::size_t k) {
-  if (run.source.reverse) {
-    add_entry(run, made.reversed[k]);
-    return;
-  }
-  prefetch_prepared(run.dict, made.ready, k + 8);
-  add_prepared(run, made.ready, k);
-}
-
 bool uses_part_codes(const MergedDictionary& d) {
   for (const Head& h : d.heads) {
     if (h.parts == 0) continue;
@@ -522,6 +408,9 @@ bool uses_part_codes(const MergedDictionary& d) {
   return false;
 }
 
+namespace {
+
+// One line of the dictionary, line number line of the file, appended to out.
 void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, std::size_t line, Report& report,
                  std::string_view name, std::string& out) {
   const Head& h = d.heads[head];
@@ -542,8 +431,8 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
   std::size_t used = w.size() + 1 + (part_codes ? code.size() + 1 : 0) + 2;
 
   // Kept from line to line, so that a line takes no new memory.
-  thread_local std::vector<const Ref*> refs;
-  thread_local std::vector<std::string_view> kept;
+  static std::vector<const Ref*> refs;
+  static std::vector<std::string_view> kept;
   refs.clear();
   kept.clear();
   bool ranked = true;
@@ -589,6 +478,23 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
   }
   out += "\r\n";
   ++report.written;
+}
+
+}  // namespace
+
+bool write_dictionary(const MergedDictionary& d, Report& report, std::string_view name,
+                      const std::function<bool(std::string_view)>& sink) {
+  const bool parts = uses_part_codes(d);
+  const std::size_t base = report.written;
+  std::string out;
+  for (std::size_t h = 0; h < d.heads.size(); ++h) {
+    append_line(d, h, parts, base + h + 1, report, name, out);
+    if (out.size() >= (1 << 16) || h + 1 == d.heads.size()) {
+      if (!sink(out)) return false;
+      out.clear();
+    }
+  }
+  return true;
 }
 
 }  // namespace importer

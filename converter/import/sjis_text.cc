@@ -51,10 +51,8 @@ struct SjisTable {
   }
 };
 
-// One a thread: the readers that prepare records in parallel each fill
-// their own, with their own iconv handle.
 SjisTable& table() {
-  thread_local const std::unique_ptr<SjisTable> t = std::make_unique<SjisTable>();
+  static const std::unique_ptr<SjisTable> t = std::make_unique<SjisTable>();
   return *t;
 }
 

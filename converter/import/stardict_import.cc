@@ -12,7 +12,6 @@
 
 #include "converter/import/formats.h"
 #include "converter/import/meaning_text.h"
-#include "converter/import/ordered_work.h"
 #include "converter/import/source_file.h"
 
 namespace importer {
@@ -127,58 +126,6 @@ bool next_entry(std::string_view& idx, std::size_t width, IdxEntry& e) {
   return true;
 }
 
-// Entries are made in batches, on a few threads when the .idx is large:
-// batches large enough that a thread is seldom woken, and enough of them
-// for the threads to share.
-constexpr std::size_t kBatchLeast = 256, kBatchMost = 4096;
-constexpr std::size_t kThreadsFrom = 4 * 1024;  // bytes of .idx
-
-// A batch: its entries as the .idx has them, and what was made of each.
-struct Batch {
-  enum Kind : unsigned char { kTaken, kOutOfRange, kUnsupported };
-  struct Odd {  // an entry that is not taken
-    std::size_t n;
-    std::string_view word;
-    std::string seen;  // the types met, when none is text
-  };
-  std::string_view idx;
-  std::size_t first = 0;  // the number of its first entry in the .idx
-  std::vector<Kind> kinds;
-  std::vector<Odd> odd;
-  MadeRecords made;  // of its entries taken, in order
-};
-
-// The work on a batch that needs no dictionary: each entry's data split
-// into items and, unless reversed, made ready in Shift-JIS.
-void make_batch(Batch& b, std::size_t width, std::string_view dict, const std::string& types, bool reverse) {
-  b.kinds.clear();
-  b.odd.clear();
-  b.made.clear();
-  thread_local std::string seen;
-  std::string_view idx = b.idx;
-  IdxEntry ie;
-  for (std::size_t n = b.first; next_entry(idx, width, ie); ++n) {
-    if (ie.off > dict.size() || ie.size > dict.size() - ie.off) {
-      b.kinds.push_back(Batch::kOutOfRange);
-      b.odd.push_back({n, ie.word, std::string()});
-      continue;
-    }
-    Entry& e = record_entry(b.made, reverse);
-    e.clear();
-    e.line = n;
-    e.heads.emplace_back(ie.word);
-    seen.clear();
-    const bool taken = data_items(dict.substr(ie.off, ie.size), types, e.items, seen);
-    keep_record(b.made, reverse, taken);
-    if (taken) {
-      b.kinds.push_back(Batch::kTaken);
-    } else {
-      b.kinds.push_back(Batch::kUnsupported);
-      b.odd.push_back({n, ie.word, seen});
-    }
-  }
-}
-
 }  // namespace
 
 bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view idx, std::string_view dict,
@@ -199,44 +146,30 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
   d.refs.reserve(d.refs.size() + most);
   if (ifo.words > 0) expect_heads(d, std::min(ifo.words, most));
   const std::string idx_name = run.source.name;
-  const bool reverse = run.source.reverse;
   auto where = [&](std::size_t n) { return idx_name + ": entry " + std::to_string(n); };
 
-  const std::size_t threads = threads_for(idx.size(), kThreadsFrom, 8);
-  const std::size_t entries = ifo.words > 0 ? std::min(ifo.words, most) : most;
-  const std::size_t batch_size = std::clamp(entries / (4 * std::max<std::size_t>(threads, 1)), kBatchLeast, kBatchMost);
-  std::size_t n = 0, filled = 0;
-  auto fill = [&](Batch& batch) {
-    const std::string_view rest = idx;
-    batch.first = n + 1;
-    IdxEntry ie;
-    std::size_t count = 0;
-    // The first batches small, so that the threads start soon.
-    const std::size_t size = std::min(batch_size, kBatchLeast << std::min<std::size_t>(filled++, 8));
-    while (count < size && next_entry(idx, width, ie)) ++count;
-    n += count;
-    batch.idx = rest.substr(0, rest.size() - idx.size());
-    return count > 0;
-  };
-  auto make = [&](Batch& batch) { make_batch(batch, width, dict, ifo.types, reverse); };
-  auto take = [&](Batch& batch) {
-    std::size_t taken = 0, odd = 0;
-    for (const Batch::Kind kind : batch.kinds) {
-      if (kind == Batch::kTaken) {
-        take_record(run, batch.made, taken++);
-        continue;
-      }
-      const Batch::Odd& o = batch.odd[odd++];
+  Entry e;
+  std::string seen;
+  IdxEntry ie;
+  std::size_t n = 0;
+  while (next_entry(idx, width, ie)) {
+    ++n;
+    if (ie.off > dict.size() || ie.size > dict.size() - ie.off) {
       ++run.report.records;
-      if (kind == Batch::kOutOfRange)
-        run.report.note(Note::kOutOfRange, where(o.n), o.word);
-      else
-        run.report.note(Note::kUnsupportedType, where(o.n) + " (type " + (o.seen.empty() ? "none" : o.seen) + ")",
-                        o.word);
+      run.report.note(Note::kOutOfRange, where(n), ie.word);
+      continue;
     }
-    return true;
-  };
-  run_ordered<Batch>(threads, fill, make, take);
+    e.clear();
+    e.line = n;
+    e.heads.emplace_back(ie.word);
+    seen.clear();
+    if (data_items(dict.substr(ie.off, ie.size), ifo.types, e.items, seen)) {
+      add_entry(run, e);
+    } else {
+      ++run.report.records;
+      run.report.note(Note::kUnsupportedType, where(n) + " (type " + (seen.empty() ? "none" : seen) + ")", ie.word);
+    }
+  }
 
   if (!idx.empty()) {
     // An entry cut short by the end of the .idx.
