@@ -11,7 +11,7 @@
 
 #include "converter/conversion.h"
 #include "converter/printable.h"
-#include "converter/safe_output.h"
+#include "converter/output/safe_output.h"
 
 namespace converter {
 

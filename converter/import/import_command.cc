@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "converter/import/formats.h"
-#include "converter/safe_output.h"
+#include "converter/output/safe_output.h"
 
 namespace importer {
 

@@ -1,6 +1,6 @@
 // The destination is replaced only by a whole file, keeps its permissions
 // and its links, and no temporary file outlives a failure or a signal.
-#include "converter/safe_output.h"
+#include "converter/output/safe_output.h"
 
 #include <dirent.h>
 #include <fcntl.h>

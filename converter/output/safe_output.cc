@@ -1,5 +1,5 @@
 // Writing a destination under a temporary name and renaming it into place.
-#include "converter/safe_output.h"
+#include "converter/output/safe_output.h"
 
 #include <fcntl.h>
 #include <signal.h>
