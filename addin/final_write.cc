@@ -4,7 +4,6 @@
 
 #include <array>
 
-#include "addin/in_text_choice.h"
 #include "platform/protocol/host_protocol.h"
 
 namespace addin {
@@ -37,29 +36,27 @@ uint16_t insertion_column(const Capture& cap) {
   return static_cast<uint16_t>(static_cast<int>(cap.csrX) - cap.pw + cap.size + 1);
 }
 
-void final_write(const Settings& cfg, Capture& cap, const Output& out, int chosen) {
-  const uint16_t line = static_cast<uint16_t>(cap.csrY + 1);
-  const uint16_t column = insertion_column(cap);
+void write_decorated(const Settings& cfg, const Capture& cap, const char* text) {
   const Decoration* d = decoration_of(cfg.Mode);
-  const char select = cfg.str_sel[0];
-
-  host::Adi_SetCursor(line, column);
+  host::Adi_SetCursor(static_cast<uint16_t>(cap.csrY + 1), insertion_column(cap));
   if (d && *d->opening) host::Adi_InpS(d->opening);
-  if (select == '1') {
-    host::Adi_Cmd(host::kCmdBlockPaste, 1);  // the word copied at Enter
-  } else if (select == '2' || select == '3') {
-    if (chosen >= 0 && chosen < kTwordSlots) host::Adi_InpS(out.str_tword[static_cast<size_t>(chosen)].data());
+  if (text) {
+    host::Adi_InpS(text);
   } else {
-    host::Adi_InpS(out.str_disp.data());
+    host::Adi_Cmd(host::kCmdBlockPaste, 1);
   }
   if (d && *d->closing) host::Adi_InpS(d->closing);
-  if (select == '1' && cfg.str_tdel[0] == '1') {
-    host::Adi_SetCursor(static_cast<uint16_t>(cap.csrY + 2), 1);
-    remove_listed_block(cap, out);
-  }
+}
+
+void finish_write(const Capture& cap) {
   host::Adi_SysCmd(host::kSysRefresh);
   host::Adi_SysCmd(host::kSysEditsDone);
-  host::Adi_SetCursor(line, column);
+  host::Adi_SetCursor(static_cast<uint16_t>(cap.csrY + 1), insertion_column(cap));
+}
+
+void final_write(const Settings& cfg, const Capture& cap, const char* text) {
+  write_decorated(cfg, cap, text);
+  finish_write(cap);
 }
 
 }  // namespace addin

@@ -53,7 +53,6 @@ unsigned cursor_offset(Capture& cap) {
   return static_cast<unsigned>(e.nEditBeg) + e.nCursorX;
 }
 
-uint16_t word_line(const Capture& cap) { return static_cast<uint16_t>(cap.csrY + 1); }
 uint16_t first_rule_line(const Capture& cap) { return static_cast<uint16_t>(cap.csrY + 2); }
 uint16_t list_line(const Capture& cap) { return static_cast<uint16_t>(cap.csrY + 3); }
 
@@ -130,6 +129,17 @@ void WordL(const char* str_disp) {
     }
   }
   right(1);
+}
+
+// Removes the three lines listed below the word's line; the cursor stands
+// at column 1 of the first rule line.
+void remove_listed_block(Capture& cap, const Output& out) {
+  Adi_Cmd(host::kCmdMarkBegin, 1);
+  // Down to the second rule line: one screen line for the first rule line,
+  // and the screen lines the list line (str_disp + ",") fills.
+  Adi_Cmd(host::kCmdCursorDown, static_cast<uint16_t>(disp_len(out) / width(cap) + 2));
+  Adi_Cmd(host::kCmdMarkEnd, 1);
+  Adi_Cmd(host::kCmdBlockDelete, 1);
 }
 
 void rule_line(unsigned w) {
@@ -217,11 +227,17 @@ void previous_word(const Settings&, Capture& cap, const Output& out) {
   Adi_SysCmd(host::kSysRefresh);
 }
 
-// Enter: the marked word is copied and written after the captured word.
+// Enter: the marked word is copied and written after the captured word;
+// with Tdel '1' the list goes before the screen is brought up to date.
 void take_word(const Settings& cfg, Capture& cap, const Output& out) {
   Adi_SysCmd(host::kSysEditsFollow);
   Adi_Cmd(host::kCmdBlockCopy, 1);
-  final_write(cfg, cap, out, -1);
+  write_decorated(cfg, cap, nullptr);
+  if (tdel(cfg)) {
+    Adi_SetCursor(first_rule_line(cap), 1);
+    remove_listed_block(cap, out);
+  }
+  finish_write(cap);
   end_run();
 }
 
@@ -233,9 +249,7 @@ void write_nothing(const Settings& cfg, Capture& cap, const Output& out) {
     Adi_Cmd(host::kCmdMarkBegin, 1);
     remove_listed_block(cap, out);
   }
-  Adi_SysCmd(host::kSysRefresh);
-  Adi_SysCmd(host::kSysEditsDone);
-  Adi_SetCursor(word_line(cap), insertion_column(cap));
+  finish_write(cap);
   end_run();
 }
 
@@ -253,15 +267,6 @@ constexpr KeyAction kKeys[] = {
 };
 
 }  // namespace
-
-void remove_listed_block(Capture& cap, const Output& out) {
-  Adi_Cmd(host::kCmdMarkBegin, 1);
-  // Down to the second rule line: one screen line for the first rule line,
-  // and the screen lines the list line (str_disp + ",") fills.
-  Adi_Cmd(host::kCmdCursorDown, static_cast<uint16_t>(disp_len(out) / width(cap) + 2));
-  Adi_Cmd(host::kCmdMarkEnd, 1);
-  Adi_Cmd(host::kCmdBlockDelete, 1);
-}
 
 void choose_in_text(const Settings& cfg, Capture& cap, const Output& out) {
   list_translations(cap, out);

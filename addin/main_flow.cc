@@ -99,17 +99,23 @@ bool search_chain(Run& r) {
   return false;
 }
 
+// The choice of Select, which writes what is chosen and ends the run; with
+// none, the display text is written whole.
 void write_output(const Settings& cfg, Capture& cap, Output& out) {
   cap.size = static_cast<int>(std::strlen(cap.oldstr.data()));
   switch (cfg.str_sel[0]) {
     case '1':
       choose_in_text(cfg, cap, out);
+      break;
     case '2':
       choose_from_menu(cfg, cap, out);
+      break;
     case '3':
       choose_on_message_line(cfg, cap, out);
+      break;
     default:
-      final_write(cfg, cap, out, -1);
+      final_write(cfg, cap, out.str_disp.data());
+      break;
   }
 }
 

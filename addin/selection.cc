@@ -74,7 +74,7 @@ void show_word(const Capture& cap, const Output& out, int i) {
 
 }  // namespace
 
-void choose_from_menu(const Settings& cfg, Capture& cap, Output& out) {
+void choose_from_menu(const Settings& cfg, const Capture& cap, Output& out) {
   prepare_words(out);
   host::Adi_Menu_SetTitle(out.menu, kMenuTitle);
   const int width = item_width(out);
@@ -86,18 +86,19 @@ void choose_from_menu(const Settings& cfg, Capture& cap, Output& out) {
   }
   int item = 0;
   // Any result but 0 is a cancel (or no memory for the menu).
-  if (host::Adi_Menu_Exec(out.menu, item) == 0 && item >= 1 && item <= out.Wno) final_write(cfg, cap, out, item - 1);
+  if (host::Adi_Menu_Exec(out.menu, item) == 0 && item >= 1 && item <= out.Wno)
+    final_write(cfg, cap, out.str_tword[static_cast<size_t>(item - 1)].data());
   end_run();
 }
 
-void choose_on_message_line(const Settings& cfg, Capture& cap, Output& out) {
+void choose_on_message_line(const Settings& cfg, const Capture& cap, Output& out) {
   prepare_words(out);
   int i = 0;
   for (;;) {
     show_word(cap, out, i);
     switch (platform::dos::getch()) {
       case kKeyEnter:
-        final_write(cfg, cap, out, i);
+        final_write(cfg, cap, out.str_tword[static_cast<size_t>(i)].data());
         end_run();
       case kKeyEsc:
         end_run();

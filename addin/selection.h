@@ -11,9 +11,9 @@ namespace addin {
 int split_into_words(Output& out);
 
 // Select '2': the pop-up menu of translation words; ends the run.
-[[noreturn]] void choose_from_menu(const Settings& cfg, Capture& cap, Output& out);
+[[noreturn]] void choose_from_menu(const Settings& cfg, const Capture& cap, Output& out);
 // Select '3': the translation words one at a time on the message line;
 // ends the run.
-[[noreturn]] void choose_on_message_line(const Settings& cfg, Capture& cap, Output& out);
+[[noreturn]] void choose_on_message_line(const Settings& cfg, const Capture& cap, Output& out);
 
 }  // namespace addin

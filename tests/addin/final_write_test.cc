@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "addin/in_text_choice.h"
 #include "addin/selection.h"
 #include "addin/state/run.h"
+#include "platform/dos/console.h"
 #include "tests/support/fake_host.h"
 
 namespace {
@@ -50,9 +53,9 @@ std::unique_ptr<addin::Run> run_with_word() {
   return r;
 }
 
-std::vector<std::string> write_with(addin::Run& r, int chosen) {
+std::vector<std::string> write_with(addin::Run& r) {
   testing_support::FakeHost host;
-  addin::final_write(r.cfg, r.cap, r.out, chosen);
+  addin::final_write(r.cfg, r.cap, r.out.str_disp.data());
   return trace(host);
 }
 
@@ -76,38 +79,51 @@ TEST(FinalWrite, DecorationsByMode) {
     std::vector<std::string> want = {"cursor 7 7"};
     want.insert(want.end(), c.inps.begin(), c.inps.end());
     for (const char* tail : {"sys 03", "sys 09", "cursor 7 7"}) want.push_back(tail);
-    EXPECT_EQ(write_with(*r, -1), want) << "Mode " << c.mode;
+    EXPECT_EQ(write_with(*r), want) << "Mode " << c.mode;
   }
 }
 
-TEST(FinalWrite, ChosenWordForMenuAndMessageLine) {
-  for (char sel : {'2', '3'}) {
-    auto r = run_with_word();
-    r->cfg.str_sel[0] = sel;
-    const std::vector<std::string> want = {"cursor 7 7", "inps ( ", "inps M2",   "inps  )",
-                                           "sys 03",     "sys 09",  "cursor 7 7"};
-    EXPECT_EQ(write_with(*r, 1), want) << sel;
-  }
-}
-
-TEST(FinalWrite, InTextChoicePastesTheCopiedWord) {
+TEST(MenuChoice, TheChosenWordIsWritten) {
   auto r = run_with_word();
-  r->cfg.str_sel[0] = '1';
-  const std::vector<std::string> want = {"cursor 7 7", "inps ( ", "cmd 0542 1", "inps  )",
+  r->cfg.str_sel[0] = '2';
+  testing_support::FakeHost host;
+  host.menu_cx = 0;
+  host.menu_bx = 2;
+  EXPECT_THROW(addin::choose_from_menu(r->cfg, r->cap, r->out), addin::RunEnd);
+  const std::vector<std::string> got = trace(host);
+  const std::vector<std::string> want = {"cursor 7 7", "inps ( ", "inps M2",   "inps  )",
                                          "sys 03",     "sys 09",  "cursor 7 7"};
-  EXPECT_EQ(write_with(*r, -1), want);
+  ASSERT_GE(got.size(), want.size());
+  EXPECT_EQ(std::vector<std::string>(got.end() - 7, got.end()), want);
+}
 
-  // With Tdel '1' the list is removed from column 1 of the line below the
-  // word's line before the screen is brought up to date.
-  r = run_with_word();
-  r->cfg.str_sel[0] = '1';
-  r->cfg.str_tdel[0] = '1';
-  const std::vector<std::string> got = write_with(*r, -1);
-  ASSERT_GE(got.size(), 8u);
-  const std::vector<std::string> head(got.begin(), got.begin() + 5);
-  EXPECT_EQ(head, (std::vector<std::string>{"cursor 7 7", "inps ( ", "cmd 0542 1", "inps  )", "cursor 8 1"}));
-  const std::vector<std::string> tail(got.end() - 3, got.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"sys 03", "sys 09", "cursor 7 7"}));
+// Enter pastes the word copied; with Tdel '1' the list is removed from
+// column 1 of the line below the word's line before the screen is brought
+// up to date.
+TEST(InTextChoice, EnterPastesTheCopiedWord) {
+  const platform::dos::KeyReader keys = platform::dos::set_key_reader([] { return platform::dos::kKeyEnter; });
+  for (const bool tdel : {false, true}) {
+    auto r = run_with_word();
+    r->cfg.str_sel[0] = '1';
+    r->cfg.str_tdel[0] = tdel ? '1' : '0';
+    testing_support::FakeHost host;
+    EXPECT_THROW(addin::choose_in_text(r->cfg, r->cap, r->out), addin::RunEnd);
+    std::vector<std::string> got = trace(host);
+    const auto copy = std::find(got.begin(), got.end(), "cmd 0442 1");
+    ASSERT_NE(copy, got.end());
+    got.erase(got.begin(), copy + 1);
+    const std::vector<std::string> head = {"cursor 7 7", "inps ( ", "cmd 0542 1", "inps  )"};
+    const std::vector<std::string> tail = {"sys 03", "sys 09", "cursor 7 7"};
+    ASSERT_GE(got.size(), head.size() + tail.size() + (tdel ? 1 : 0)) << tdel;
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 4), head) << tdel;
+    EXPECT_EQ(std::vector<std::string>(got.end() - 3, got.end()), tail) << tdel;
+    if (tdel) {
+      EXPECT_EQ(got[4], "cursor 8 1");
+    } else {
+      EXPECT_EQ(got.size(), head.size() + tail.size());
+    }
+  }
+  platform::dos::set_key_reader(keys);
 }
 
 TEST(FinalWrite, CursorOnDelimiterWritesAfterTheFollowingWord) {
