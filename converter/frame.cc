@@ -12,17 +12,11 @@
 #include "converter/conversion.h"
 #include "converter/printable.h"
 #include "converter/output/safe_output.h"
+#include "platform/files/files.h"
 
 namespace converter {
 
 namespace {
-
-// Both names lead to one file (same name, a link, another path).
-bool same_file(std::FILE* source, const char* destination) {
-  struct stat s, d;
-  if (::fstat(fileno(source), &s) != 0 || ::stat(destination, &d) != 0) return false;
-  return s.st_dev == d.st_dev && s.st_ino == d.st_ino;
-}
 
 // What a file that is not a regular one is, for the refusal.
 const char* kind_of(mode_t mode) {
@@ -81,7 +75,7 @@ FrameOutcome convert(ConvMode mode, const char* source, const char* destination,
   FrameOutcome refused;
   std::FILE* in = open_source(source, refused);
   if (!in) return refused;
-  if (same_file(in, destination)) {
+  if (platform::files::same_file(fileno(in), destination)) {
     std::fclose(in);
     return {FrameResult::kSameFile, destination, 0};
   }

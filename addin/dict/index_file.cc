@@ -1,15 +1,11 @@
 // Reads and writes of the index file.
 #include "addin/dict/index_file.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "addin/dict/index_format.h"
 #include "addin/dict/slot_reader.h"
-#include "platform/files/temp_guard.h"
 
 namespace addin::dict {
 
@@ -76,58 +72,26 @@ FreeSlot find_free_slot(int fd, uint32_t m, uint32_t hs, uint32_t& k) {
 bool mark_outdated(int fd) { return files::set_mtime(fd, kOutdatedTime); }
 bool mark_current(int fd) { return files::touch_now(fd); }
 
-IndexTarget::~IndexTarget() {
-  if (!temp_.empty() && !committed_) unlink(temp_.c_str());
-  files::unguard_temp(guard_);
-}
-
 bool IndexTarget::create() {
-  file_ = files::create_beside(final_name_, temp_);
-  if (!file_.is_open()) {
-    temp_.clear();
-    return false;
-  }
-  guard_ = files::guard_temp(temp_.c_str());
-  return true;
+  const int err = file_.create(final_name_);
+  errno = err;
+  return err == 0;
 }
 
-bool IndexTarget::recreate_if_removed() {
-  files::Status open_st, named_st;
-  if (files::status(file_.fd(), open_st) && files::status_of(temp_.c_str(), named_st) && open_st.dev == named_st.dev &&
-      open_st.ino == named_st.ino)
-    return true;
-  files::unguard_temp(guard_);
-  guard_ = -1;
-  return create();
-}
+bool IndexTarget::recreate_if_removed() { return file_.still_named() || create(); }
 
 bool IndexTarget::write(const void* data, size_t size, uint64_t at) const {
   return files::write_at(file_.fd(), data, size, at);
 }
 
 bool IndexTarget::commit() {
-  if (std::rename(temp_.c_str(), final_name_.c_str()) != 0) return false;
-  committed_ = true;
-  files::unguard_temp(guard_);
-  guard_ = -1;
-  return true;
+  const int err = file_.commit();
+  errno = err;
+  return err == 0;
 }
 
 void remove_stale_temps(const char* index_name, const char* beside_name) {
-  const char* slash = std::strrchr(index_name, '/');
-  const size_t dir_len = slash ? static_cast<size_t>(slash - index_name) + 1 : 0;
-  const std::string dir = slash ? std::string(index_name, dir_len) : "./";
-  const std::string base = index_name + dir_len;
-  // Only a name in the same directory counts.
-  const bool same_dir = std::strncmp(beside_name, index_name, dir_len) == 0 && !std::strchr(beside_name + dir_len, '/');
-  const std::string other = same_dir ? beside_name + dir_len : "";
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  while (const dirent* e = readdir(d)) {
-    if (files::is_temp_of(e->d_name, base.c_str()) || (!other.empty() && files::is_temp_of(e->d_name, other.c_str())))
-      unlinkat(dirfd(d), e->d_name, 0);
-  }
-  closedir(d);
+  files::remove_stale_temps(index_name, beside_name);
 }
 
 }  // namespace addin::dict

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "addin/state/limits.h"
+#include "platform/files/beside.h"
 #include "platform/files/files.h"
 
 namespace addin::dict {
@@ -47,41 +48,36 @@ bool mark_outdated(int fd);
 bool mark_current(int fd);
 
 // An index (or its companion) being written: a file beside the final
-// name, removed when the target goes without commit(), and on SIGINT,
-// SIGTERM and SIGHUP.
+// name, synced before it is renamed into place, removed when the target
+// goes without commit(), and on SIGINT, SIGTERM and SIGHUP.
 class IndexTarget {
  public:
   explicit IndexTarget(std::string final_name) : final_name_(std::move(final_name)) {}
-  ~IndexTarget();
   IndexTarget(const IndexTarget&) = delete;
   IndexTarget& operator=(const IndexTarget&) = delete;
 
   // Creates the temporary file; false when it cannot.
   bool create();
-  // Creates it again when another run has cleared it away (it looked
-  // stale while this run waited without the lock); false when it cannot.
+  // Creates it again when another run has cleared it away; false when it
+  // cannot.
   bool recreate_if_removed();
   int fd() const { return file_.fd(); }
   bool write(const void* data, size_t size, uint64_t at) const;
-  // Renames the file into place; false when the rename fails.
+  // Syncs the file and renames it into place; false when either fails.
   bool commit();
-  bool committed() const { return committed_; }
+  bool committed() const { return file_.committed(); }
   // The open file, once committed: the index under its final name.
-  platform::files::File take_file() { return std::move(file_); }
+  platform::files::File take_file() { return file_.take_file(); }
   const std::string& final_name() const { return final_name_; }
 
  private:
   std::string final_name_;
-  std::string temp_;
-  platform::files::File file_;
-  int guard_ = -1;
-  bool committed_ = false;
+  platform::files::Beside file_;
 };
 
 // Removes temporary files that a build of index_name, or of the file
 // beside_name in the same directory, left when its run was killed, in one
-// pass over the directory. Only a run holding the dictionary's lock may
-// call it: no build is running then.
+// pass over the directory; a build still running keeps its own.
 void remove_stale_temps(const char* index_name, const char* beside_name);
 
 }  // namespace addin::dict

@@ -2,7 +2,6 @@
 // options, the destination, and the summary.
 #include "converter/import/import_command.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 
 #include "converter/import/formats.h"
 #include "converter/output/safe_output.h"
+#include "platform/files/files.h"
 
 namespace importer {
 
@@ -76,11 +76,6 @@ bool detect_format(const std::string& path, Format& f) {
   return false;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 // The files a source reads, for the same-file check.
 std::vector<std::string> source_files(const Source& s) {
   std::string base = s.path;
@@ -138,7 +133,8 @@ int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* 
     if (!s.named && !detect_format(s.path, s.format))
       return fail(err, "cannot tell the format of " + s.path + "; name it: tsv, dictd, stardict or edict");
     for (const std::string& f : source_files(s))
-      if (same_file(f, destination)) return fail(err, f + " is both a source and the destination");
+      if (platform::files::same_file(f.c_str(), destination.c_str()))
+        return fail(err, f + " is both a source and the destination");
   }
 
   ImportRun run;

@@ -10,45 +10,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/beside.h"
 #include "platform/files/files.h"
 
 namespace mirka_edit {
 namespace {
 
-constexpr int kMaxLinks = 40;  // as the system's own limit on a path
-
 std::string dir_of(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a chain of symlinks ends at (itself when it is none; a link to a
-// file that does not exist yet ends at that name). False with errno set.
-bool final_target(std::string path, std::string& target) {
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      target = path;
-      return true;
-    }
-    char buf[4096];
-    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
-    if (n < 0) return false;
-    if (static_cast<size_t>(n) == sizeof buf) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    const std::string link(buf, static_cast<size_t>(n));
-    path = link[0] == '/' ? link : dir_of(path) + "/" + link;
-  }
-  errno = ELOOP;
-  return false;
 }
 
 // Writes all of bytes to a file without positions (a FIFO, a device);
@@ -63,30 +34,19 @@ int write_stream(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Beside the target under a temporary name, then renamed over it. Returns
-// 0 or the error; dir_refused says the directory would not take the file.
+// Beside the target under a temporary name, then renamed over it, and the
+// rename synced too. Returns 0 or the error; dir_refused says the directory
+// would not take the file.
 int save_atomically(const std::string& target, std::string_view bytes, bool& dir_refused) {
-  std::string tmp = dir_of(target) + "/." + base_of(target) + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    dir_refused = errno == EACCES || errno == EPERM || errno == EROFS;
-    return errno;
+  namespace files = platform::files;
+  files::Beside out;
+  int err = out.create(target, {.sync = files::Sync::kYes, .keep_mode = true, .keep_owner = true});
+  if (err != 0) {
+    dir_refused = err == EACCES || err == EPERM || err == EROFS;
+    return err;
   }
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0) {
-    ::fchmod(fd, st.st_mode & 07777);
-    // Kept where allowed; otherwise the saved file becomes the user's.
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  int err = platform::files::write_whole(fd, bytes.data(), bytes.size());
-  if (err == 0 && !platform::files::sync(fd)) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) ::unlink(tmp.c_str());
+  err = files::write_whole(out.fd(), bytes.data(), bytes.size());
+  if (err == 0) err = out.commit();
   return err;
 }
 
@@ -107,7 +67,7 @@ int save_in_place(const std::string& target, std::string_view bytes) {
 
 bool save_file(const std::string& path, std::string_view bytes, std::string& error) {
   std::string target;
-  if (!final_target(path, target)) {
+  if (!platform::files::link_target(path, target)) {
     error = std::strerror(errno);
     return false;
   }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/editor/edit_buffer.h"
+#include "platform/files/beside.h"
 #include "platform/files/files.h"
 
 namespace platform::editor {
@@ -151,24 +152,14 @@ bool read_session_files(const std::string& dir, SessionFiles& out, std::string& 
 
 bool replace_file(const std::string& dir, const std::string& name, std::string_view bytes, std::string& problem) {
   const std::string final_path = dir + "/" + name;
-  std::string tmp = dir + "/." + name + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    problem = "cannot write " + final_path + ": " + std::strerror(errno);
-    return false;
-  }
-  // Keep the permissions of the file it replaces.
-  struct stat st;
-  const bool exists = ::stat(final_path.c_str(), &st) == 0;
-  ::fchmod(fd, exists ? st.st_mode & 07777 : 0644);
-  int err = platform::files::write_whole(fd, bytes.data(), bytes.size());
-  // No fsync: the session is the editor's channel, not the user's store.
+  // No sync: the session is the editor's channel, not the user's store.
   // Putting it in place whole keeps a crash of this run from leaving a
   // torn file.
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0) err = platform::files::replace_with(tmp.c_str(), final_path.c_str(), exists && S_ISREG(st.st_mode));
+  platform::files::Beside out;
+  int err = out.create(final_path, {.sync = platform::files::Sync::kNo, .keep_mode = true, .new_mode = 0644});
+  if (err == 0) err = platform::files::write_whole(out.fd(), bytes.data(), bytes.size());
+  if (err == 0) err = out.commit();
   if (err != 0) {
-    ::unlink(tmp.c_str());
     problem = "cannot write " + final_path + ": " + std::strerror(err);
     return false;
   }

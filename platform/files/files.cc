@@ -57,34 +57,6 @@ File open_existing(const char* name, Access access, Status* st) {
   return f;
 }
 
-File create_beside(const std::string& name, std::string& temp) {
-  temp = name + kTempInfix + "XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return File();
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  return File(fd);
-}
-
-bool is_temp_of(const char* file, const char* base) {
-  const size_t b = std::strlen(base), i = std::strlen(kTempInfix);
-  if (std::strlen(file) != b + i + kTempRandom) return false;
-  if (std::memcmp(file, base, b) != 0 || std::memcmp(file + b, kTempInfix, i) != 0) return false;
-  for (size_t k = b + i; k < b + i + kTempRandom; ++k)
-    if (!std::isalnum(static_cast<unsigned char>(file[k]))) return false;
-  return true;
-}
-
-int replace_with(const char* temp, const char* name, bool over_regular) {
-  if (over_regular && ::renameat2(AT_FDCWD, temp, AT_FDCWD, name, RENAME_EXCHANGE) == 0) {
-    ::unlink(temp);  // the old file now; a run that stops here leaves it
-    return 0;
-  }
-  // Nothing to swap with, or a file system that cannot swap.
-  return ::rename(temp, name) == 0 ? 0 : errno;
-}
-
 bool read_at(int fd, void* data, size_t size, uint64_t offset, size_t& got) {
   got = 0;
   auto* p = static_cast<unsigned char*>(data);
@@ -126,6 +98,16 @@ bool status_of(const char* name, Status& st) {
   if (::stat(name, &s) != 0) return false;
   fill(s, st);
   return true;
+}
+
+bool same_file(const char* a, const char* b) {
+  Status sa, sb;
+  return status_of(a, sa) && status_of(b, sb) && sa.dev == sb.dev && sa.ino == sb.ino;
+}
+
+bool same_file(int fd, const char* name) {
+  Status sa, sb;
+  return status(fd, sa) && status_of(name, sb) && sa.dev == sb.dev && sa.ino == sb.ino;
 }
 
 bool size_of(int fd, uint64_t& size) {

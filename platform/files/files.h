@@ -59,24 +59,6 @@ enum class Access { kRead, kUpdate };
 // of it. Not open when it fails.
 File open_existing(const char* name, Access access, Status* st = nullptr);
 
-// Creates name + ".tmp-" + six random characters beside name for writing,
-// with the mode a new file would get (0666 less the umask); temp gets its
-// name.
-File create_beside(const std::string& name, std::string& temp);
-constexpr char kTempInfix[] = ".tmp-";
-constexpr size_t kTempRandom = 6;
-// Whether file (a name without directory) is a temporary file that
-// create_beside made for base.
-bool is_temp_of(const char* file, const char* base);
-
-// Puts the file temp in place of name, in one step, as rename does; 0, or
-// the errno of the failure. For a channel that is read back at once, not
-// a store: over a regular file (the caller has looked) it swaps the two
-// and removes the old one, since a rename over a file makes ext4 write
-// the new one out then and there (its guard for programs that never
-// sync), a disk write that costs more than the whole run.
-int replace_with(const char* temp, const char* name, bool over_regular);
-
 // Reads up to size bytes at offset; got is what was read (less only at the
 // end of the file). False on a read error.
 bool read_at(int fd, void* data, size_t size, uint64_t offset, size_t& got);
@@ -88,6 +70,9 @@ int write_whole(int fd, const void* data, size_t size);
 
 bool status(int fd, Status& st);
 bool status_of(const char* name, Status& st);  // follows links
+// Whether both lead to one file (the same name, a link, another path).
+bool same_file(const char* a, const char* b);
+bool same_file(int fd, const char* name);
 bool size_of(int fd, uint64_t& size);
 bool sync(int fd);
 bool truncate(int fd, uint64_t size);

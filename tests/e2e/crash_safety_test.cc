@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/beside.h"
 #include "tests/e2e/limited_run.h"
 #include "tests/support/scratch.h"
 #include "tests/support/session_run.h"
@@ -38,9 +39,11 @@ std::vector<std::string> temps_in(const std::string& dir) {
   return t;
 }
 
-// Runs mirka in s with the stopping library: signal sig just before the
-// counted write number stop_at (0: never), the writes listed in log.
-Finished run_stopped(const ScriptedSession& s, long stop_at, int sig, const std::string& log) {
+// Runs args in dir (with session as ADI_SESSION unless empty) with the
+// stopping library: signal sig just before the counted write number
+// stop_at (0: never), the writes listed in log.
+Finished run_stopped(const std::string& dir, const std::vector<std::string>& args, const std::string& session,
+                     long stop_at, int sig, const std::string& log) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   const std::string saved_asan = asan ? asan : "";
   setenv("ASAN_OPTIONS", (saved_asan + ":verify_asan_link_order=0").c_str(), 1);
@@ -48,7 +51,7 @@ Finished run_stopped(const ScriptedSession& s, long stop_at, int sig, const std:
   setenv("STOP_AT_WRITE", std::to_string(stop_at).c_str(), 1);
   setenv("STOP_SIGNAL", std::to_string(sig).c_str(), 1);
   if (!log.empty()) setenv("STOP_LOG", log.c_str(), 1);
-  Child c = e2e_support::start(s.work().path(), {"mirka"}, s.session_dir(), 0);
+  Child c = e2e_support::start(dir, args, session, 0);
   unsetenv("LD_PRELOAD");
   unsetenv("STOP_AT_WRITE");
   unsetenv("STOP_SIGNAL");
@@ -58,6 +61,11 @@ Finished run_stopped(const ScriptedSession& s, long stop_at, int sig, const std:
   else
     unsetenv("ASAN_OPTIONS");
   return e2e_support::wait_for(c);
+}
+
+// mirka in s.
+Finished run_stopped(const ScriptedSession& s, long stop_at, int sig, const std::string& log) {
+  return run_stopped(s.work().path(), {"mirka"}, s.session_dir(), stop_at, sig, log);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -211,6 +219,33 @@ TEST(CrashSafety, StaleTemporaryIndexFilesAreRemovedByTheNextBuild) {
   EXPECT_FALSE(t.s.work().exists("d1.ixc.tmp-Zz9900"));
   EXPECT_TRUE(t.s.work().exists("d1.idx.backup"));
   EXPECT_TRUE(t.s.work().exists("d2.idx.tmp-Ab12Cd"));
+}
+
+// An import killed while it writes leaves its temporary file; the next
+// import of the same destination removes it, but not the file of an import
+// still writing, nor one of another destination.
+TEST(CrashSafety, TemporaryFilesOfAKilledImportAreRemovedByTheNextOne) {
+  testing_support::ScratchDir d;
+  d.write("m.tsv", "apple\tM1\nzebra\tZ1\n");
+  d.write("n.dic.tmp-Ab12Cd", "another destination's");
+  const std::vector<std::string> import = {"lexmap", "import", "tsv", "m.tsv", "m.dic"};
+  const Finished killed = run_stopped(d.path(), import, "", 1, SIGKILL, "");
+  ASSERT_EQ(SIGKILL, killed.signal) << killed.err;
+  const std::vector<std::string> left = e2e_support::names_in(d.path());
+  ASSERT_EQ(1,
+            std::count_if(left.begin(), left.end(), [](const std::string& f) { return f.rfind("m.dic.tmp-", 0) == 0; }))
+      << "the kill leaves what it leaves";
+
+  platform::files::Beside live;
+  ASSERT_EQ(0, live.create(d.file("m.dic")));
+  const Finished next = run_stopped(d.path(), import, "", 0, SIGKILL, "");
+  ASSERT_EQ(0, next.status) << next.err;
+  EXPECT_EQ("apple M1\r\nzebra Z1\r\n", d.read("m.dic"));
+  std::vector<std::string> expected = {"m.dic", "m.tsv", "n.dic.tmp-Ab12Cd", live.temp().substr(d.path().size() + 1)};
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> now = e2e_support::names_in(d.path());
+  std::sort(now.begin(), now.end());
+  EXPECT_EQ(expected, now);
 }
 
 // A build short of memory says so, ends like any other failure and writes

@@ -1,5 +1,5 @@
 // The descriptor layer: reads at the end of a file, the kinds it tells
-// apart, a FIFO opened without waiting, temporary files and locks.
+// apart, a FIFO opened without waiting, same files and locks.
 #include "platform/files/files.h"
 
 #include <fcntl.h>
@@ -59,46 +59,6 @@ TEST(Files, TellsTheKindsApartAndOpensAFifoWithoutWaiting) {
   EXPECT_FALSE(platform::files::open_existing(d.file("none").c_str(), Access::kRead).is_open());
 }
 
-// In place in one step: over a file the old one is gone afterwards, where
-// there is none the temporary file takes the name, and what cannot be
-// replaced (a directory that holds something) is reported and left.
-TEST(Files, ReplacesANameInOneStep) {
-  ScratchDir d;
-  d.write("t1", "new");
-  d.write("f", "old");
-  ASSERT_EQ(0, platform::files::replace_with(d.file("t1").c_str(), d.file("f").c_str(), true));
-  EXPECT_EQ("new", d.read("f"));
-  EXPECT_FALSE(d.exists("t1"));
-
-  d.write("t2", "first");
-  ASSERT_EQ(0, platform::files::replace_with(d.file("t2").c_str(), d.file("g").c_str(), false));
-  EXPECT_EQ("first", d.read("g"));
-  EXPECT_FALSE(d.exists("t2"));
-
-  d.write("t3", "x");
-  ASSERT_EQ(0, mkdir(d.file("dir").c_str(), 0755));
-  d.write("dir/keep", "k");
-  EXPECT_NE(0, platform::files::replace_with(d.file("t3").c_str(), d.file("dir").c_str(), false));
-  EXPECT_EQ("k", d.read("dir/keep"));
-  EXPECT_TRUE(d.exists("t3"));
-}
-
-TEST(Files, CreatesBesideTheNameWithTheUsualMode) {
-  ScratchDir d;
-  std::string temp;
-  const mode_t old = umask(022);
-  File f = platform::files::create_beside(d.file("x.idx"), temp);
-  umask(old);
-  ASSERT_TRUE(f.is_open());
-  ASSERT_EQ(d.path() + "/", temp.substr(0, d.path().size() + 1));
-  EXPECT_TRUE(platform::files::is_temp_of(temp.c_str() + d.path().size() + 1, "x.idx")) << temp;
-  EXPECT_FALSE(platform::files::is_temp_of("x.idx.backup", "x.idx"));
-  EXPECT_FALSE(platform::files::is_temp_of("x.idx.tmp-ab", "x.idx"));
-  struct stat st;
-  ASSERT_EQ(0, stat(temp.c_str(), &st));
-  EXPECT_EQ(0644u, st.st_mode & 0777);
-}
-
 TEST(Files, ALockHeldByOneOpenRefusesAnother) {
   ScratchDir d;
   d.write("f", "x");
@@ -108,6 +68,19 @@ TEST(Files, ALockHeldByOneOpenRefusesAnother) {
   EXPECT_FALSE(platform::files::try_lock(b.fd()));
   a.close();
   EXPECT_TRUE(platform::files::try_lock(b.fd()));
+}
+
+TEST(Files, TellsTheSameFileByAnyName) {
+  ScratchDir d;
+  d.write("f", "x");
+  d.write("g", "x");
+  ASSERT_EQ(0, symlink("f", d.file("link").c_str()));
+  EXPECT_TRUE(platform::files::same_file(d.file("link").c_str(), d.file("f").c_str()));
+  EXPECT_TRUE(platform::files::same_file((d.path() + "/./f").c_str(), d.file("f").c_str()));
+  EXPECT_FALSE(platform::files::same_file(d.file("g").c_str(), d.file("f").c_str()));
+  EXPECT_FALSE(platform::files::same_file(d.file("none").c_str(), d.file("none").c_str()));
+  File f = platform::files::open_existing(d.file("f").c_str(), Access::kRead);
+  EXPECT_TRUE(platform::files::same_file(f.fd(), d.file("link").c_str()));
 }
 
 TEST(Files, SetsTheModificationTime) {
