@@ -9,24 +9,33 @@ namespace addin {
 
 int first_of_chain(int char_atr) { return char_atr != kCharAtrDoubleByte ? 1 : 5; }
 
-bool walk_chain(Run& r, const FindInOpen& find) {
+void visit_chain(Run& r, const VisitOpen& visit) {
   Dictionary& dic = r.dic;
   dic.Dic = first_of_chain(r.cap.CharAtr);
-  dic.AddMod = 0;
   for (;;) {
     dic.SeekNo = 0;
     dict::open_dictionary(r.cfg, r.cap, dic);
-    const bool found = find(r);
-    if (found && r.on_hit) r.on_hit(r, r.on_hit_context);
-    if (found) forms::assemble_meaning(r.cfg, r.rules, dic, r.out);
     int next = 0;
-    const bool more = dict::successor(r.cfg, dic.Dic, next);
-    if (found && !(r.cfg.str_mlt[0] == '1' && more)) return true;
-    if (!more) return r.out.str_disp[0] != '\0';
-    if (found) dic.AddMod = 1;
+    if (!visit(r) || !dict::successor(r.cfg, dic.Dic, next)) return;
     dict::close_dictionary(dic);
     dic.Dic = next;
   }
+}
+
+bool walk_chain(Run& r, const FindInOpen& find) {
+  r.dic.AddMod = 0;
+  bool found = false;
+  visit_chain(r, [&find, &found](Run& run) {
+    found = find(run);
+    if (!found) return true;
+    if (run.on_hit) run.on_hit(run, run.on_hit_context);
+    forms::assemble_meaning(run.cfg, run.rules, run.dic, run.out);
+    // Multi goes on after a hit, and the next meanings join these.
+    if (run.cfg.str_mlt[0] != '1') return false;
+    run.dic.AddMod = 1;
+    return true;
+  });
+  return found || r.out.str_disp[0] != '\0';
 }
 
 }  // namespace addin

@@ -9,7 +9,6 @@
 
 #include "addin/capture.h"
 #include "addin/chain.h"
-#include "addin/dict/index_format.h"
 #include "addin/dict/lookup.h"
 #include "addin/dict/open_dictionary.h"
 #include "platform/sjis.h"
@@ -43,16 +42,6 @@ bool key_of(const Line& line, const Candidate& c, Word& key, int& size) {
   return true;
 }
 
-// Whether the lookup can hash key: every byte as StrConv maps it is 40h or
-// more. The lookup ends the run on any other, which a tried form must not.
-bool hashable(const Word& key, int size) {
-  Word conv{};
-  dict::StrConv(key.data(), conv);
-  for (int i = 0; i < size; ++i)
-    if (static_cast<unsigned char>(conv[static_cast<size_t>(i)]) < 0x40) return false;
-  return true;
-}
-
 bool lookup_key(Run& r, const Word& key, int size) {
   r.cap.str = key;
   r.cap.size = size;
@@ -65,7 +54,7 @@ bool find_exact(Run& r, const Candidate& c) {
   r.rules.OrgAtr = kOrgAtrNoRule;
   Word key{};
   int size = 0;
-  if (!key_of(r.cap.cursor_line, c, key, size) || !hashable(key, size)) return false;
+  if (!key_of(r.cap.cursor_line, c, key, size) || !dict::hashable(key, size)) return false;
   if (lookup_key(r, key, size)) return true;
   if (c.nwords == 1) return false;
   Word lower = key;
@@ -77,26 +66,20 @@ bool find_exact(Run& r, const Candidate& c) {
 }
 
 // The index of the first candidate (they come longest first) that a
-// dictionary of the chain holds, or -1. Each dictionary is opened once and
-// closed again; a hit stops the search for shorter ones.
+// dictionary of the chain holds, or -1; no dictionary is left open. A hit
+// stops the search for shorter ones.
 int longest_held(Run& r, const Candidate* cands, int n) {
   int best = n;
-  Dictionary& dic = r.dic;
-  dic.Dic = first_of_chain(r.cap.CharAtr);
-  for (;;) {
-    dic.SeekNo = 0;
-    dict::open_dictionary(r.cfg, r.cap, dic);
+  visit_chain(r, [cands, &best](Run& run) {
     for (int i = 0; i < best; ++i) {
-      if (find_exact(r, cands[i])) {
+      if (find_exact(run, cands[i])) {
         best = i;
         break;
       }
     }
-    dict::close_dictionary(dic);
-    int next = 0;
-    if (best == 0 || !dict::successor(r.cfg, dic.Dic, next)) break;
-    dic.Dic = next;
-  }
+    return best > 0;
+  });
+  dict::close_dictionary(r.dic);
   return best < n ? best : -1;
 }
 

@@ -117,18 +117,31 @@ bool probe_by_plan(const Capture& cap, Dictionary& dic, uint32_t hs, const Probe
   return hs == 0 && match_line(cap, dic, 0, dic_size);
 }
 
+int bounded_size(int size) { return size < 0 ? 0 : (size > kWordSize - 1 ? kWordSize - 1 : size); }
+
+// The first byte of the mapped candidate that no key may hold, or -1.
+int refused_key_byte(const Word& str_conv, int size) {
+  for (int i = 0; i < size; ++i)
+    if (static_cast<unsigned char>(str_conv[static_cast<size_t>(i)]) < 0x40) return i;
+  return -1;
+}
+
 }  // namespace
+
+bool hashable(const Word& str, int size) {
+  Word conv{};
+  StrConv(str.data(), conv);
+  return refused_key_byte(conv, bounded_size(size)) < 0;
+}
 
 bool lookup_candidate(const Capture& cap, Dictionary& dic) {
   StrConv(cap.str.data(), dic.str_conv);
-  const int size = cap.size < 0 ? 0 : (cap.size > kWordSize - 1 ? kWordSize - 1 : cap.size);
-  for (int i = 0; i < size; ++i) {
-    const unsigned char c = static_cast<unsigned char>(dic.str_conv[i]);
-    if (c < 0x40) {
-      msg::Numbered m{};
-      std::snprintf(m.data(), m.size(), msg::kWrongChar, c);
-      end_run_with_message(m.data());
-    }
+  const int size = bounded_size(cap.size);
+  if (const int i = refused_key_byte(dic.str_conv, size); i >= 0) {
+    msg::Numbered m{};
+    std::snprintf(m.data(), m.size(), msg::kWrongChar,
+                  static_cast<unsigned char>(dic.str_conv[static_cast<size_t>(i)]));
+    end_run_with_message(m.data());
   }
   const uint32_t M = dic.ModSize;
   const uint16_t sum = hash_sum(dic.str_conv, size);

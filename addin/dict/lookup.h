@@ -11,4 +11,9 @@ namespace addin::dict {
 // Ends the run on the lookup's failures (wrong character, damaged index).
 bool lookup_candidate(const Capture& cap, Dictionary& dic);
 
+// Whether a candidate of size bytes keeps the key rule: no byte of it, as
+// StrConv maps it, below 40h. lookup_candidate ends the run on one that
+// does not, which a form tried on the side must not.
+bool hashable(const Word& str, int size);
+
 }  // namespace addin::dict
