@@ -23,7 +23,9 @@ inline constexpr std::size_t kMaxHeadword = 239;  // bytes; the word buffer hold
 inline constexpr std::size_t kMaxLine = 1599;     // bytes with CR LF; the line buffer holds 1600
 inline constexpr std::size_t kMaxItem = 239;      // bytes of one meaning item
 inline constexpr std::size_t kMaxItems = 40;      // items of one entry the add-in shows without complaint
-inline constexpr std::size_t kMaxLines = 499999;  // an index takes fewer than 500,000 lines
+// The add-in counts a dictionary's line ends and one more read at the end,
+// and indexes a count below 500,000.
+inline constexpr std::size_t kMaxLines = 499998;
 
 // One record of a source, in UTF-8, as a format's reader hands it over.
 struct Entry {

@@ -21,7 +21,7 @@ constexpr std::array<NoteText, static_cast<std::size_t>(Note::kCount)> kNoteText
     {"record not in the format", true},
     {"offset or size past the end of the data file", true},
     {"no plain-text or HTML data", true},
-    {"dictionary full (an index takes fewer than 500,000 lines)", true},
+    {"dictionary full (mirka indexes at most 499,998 lines)", true},
     {"characters of a meaning that Shift-JIS cannot hold, written as \"?\"", false},
     {"meaning items longer than 239 bytes, shortened", false},
     {"meaning items left out to keep a line within 1,599 bytes and 40 items", false},
