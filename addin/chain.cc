@@ -2,10 +2,79 @@
 // and closed before its successor is opened.
 #include "addin/chain.h"
 
+#include <cstring>
+
+#include "addin/dict/lookup.h"
 #include "addin/dict/open_dictionary.h"
 #include "addin/forms/assemble_meaning.h"
+#include "addin/forms/find_in_dictionary.h"
 
 namespace addin {
+
+namespace {
+
+// What the notes, the meaning and the record of hits read of one hit.
+struct HitState {
+  Word str{};
+  int size = 0;
+  Line str_m{};
+  std::array<char, 6> str_op{};
+  int OrgAtr = 0, Sufno = 0, oldSufno = 0;
+};
+
+void save_hit(const Run& r, HitState& h) {
+  h.str = r.cap.str;
+  h.size = r.cap.size;
+  h.str_m = r.dic.str_m;
+  h.str_op = r.dic.str_op;
+  h.OrgAtr = r.rules.OrgAtr;
+  h.Sufno = r.rules.Sufno;
+  h.oldSufno = r.rules.oldSufno;
+}
+
+void restore_hit(Run& r, const HitState& h) {
+  r.cap.str = h.str;
+  r.cap.size = h.size;
+  r.dic.str_m = h.str_m;
+  r.dic.str_op = h.str_op;
+  r.rules.OrgAtr = h.OrgAtr;
+  r.rules.Sufno = h.Sufno;
+  r.rules.oldSufno = h.oldSufno;
+}
+
+void take_hit(Run& r, bool continues) {
+  if (r.on_hit) r.on_hit(r, r.on_hit_context);
+  forms::assemble_meaning(r.cfg, r.rules, r.dic, r.out, continues);
+}
+
+// Under Base, a word found as written whose base form the dictionary
+// holds too gets both: "lines" is the plural of "line" far more often
+// than the entry "lines" means.
+void take_hits(Run& r) {
+  const char base = r.cfg.str_base[0];
+  const bool as_written = r.rules.OrgAtr == 0 && r.cap.oldCharAtr != kCharAtrDoubleByte &&
+                          !std::memchr(r.cap.str.data(), '+', static_cast<size_t>(r.cap.size));
+  if ((base != '1' && base != '2') || !as_written) {
+    take_hit(r, false);
+    return;
+  }
+  static HitState own, made;
+  save_hit(r, own);
+  if (!forms::find_base_form(r.cap, r.rules, r.dic, dict::lookup_candidate)) {
+    restore_hit(r, own);
+    take_hit(r, false);
+    return;
+  }
+  save_hit(r, made);
+  const HitState& first = base == '1' ? made : own;
+  const HitState& second = base == '1' ? own : made;
+  restore_hit(r, first);
+  take_hit(r, false);
+  restore_hit(r, second);
+  take_hit(r, true);
+}
+
+}  // namespace
 
 int first_of_chain(int char_atr) { return char_atr != kCharAtrDoubleByte ? 1 : 5; }
 
@@ -28,8 +97,7 @@ bool walk_chain(Run& r, const FindInOpen& find) {
   visit_chain(r, [&find, &found](Run& run) {
     found = find(run);
     if (!found) return true;
-    if (run.on_hit) run.on_hit(run, run.on_hit_context);
-    forms::assemble_meaning(run.cfg, run.rules, run.dic, run.out);
+    take_hits(run);
     // Multi goes on after a hit, and the next meanings join these.
     if (run.cfg.str_mlt[0] != '1') return false;
     run.dic.AddMod = 1;

@@ -50,6 +50,9 @@ const CfgKey kCfgKeys[] = {
     {"Select", [](Settings& c) { return as_span(c.str_sel); }},
     {"Tdel", [](Settings& c) { return as_span(c.str_tdel); }},
     {"Longest", [](Settings& c) { return as_span(c.str_lng); }},
+    {"Base", [](Settings& c) { return as_span(c.str_base); }},
+    {"Senses", [](Settings& c) { return as_span(c.str_senses); }},
+    {"Items", [](Settings& c) { return as_span(c.str_items); }},
 };
 
 // Longest Dic_Pass: the prefix, an 8-byte base name and ".dic" must fit

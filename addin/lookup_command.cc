@@ -67,7 +67,8 @@ std::vector<std::string> words_of(const Run& r) {
   static const Rules no_rules;  // no rule: no notes
   static Output scratch;
   cfg.str_cmt[0] = '0';
-  scratch.str_disp[0] = '\0';
+  clear_display(scratch);
+  cfg.str_senses = r.cfg.str_senses;
   forms::assemble_meaning(cfg, no_rules, r.dic, scratch);
   std::vector<std::string> words;
   const std::string j = text_of(scratch.str_j.data(), scratch.str_j.size());
@@ -149,7 +150,7 @@ void reset_search(Run& r) {
   r.rules.Sufno = r.rules.OrgAtr = r.rules.oldSufno = r.rules.cnv = 0;
   r.rules.oldstr2.fill('\0');
   r.rules.oldsize2 = 0;
-  r.out.str_disp[0] = '\0';
+  clear_display(r.out);
   r.dic.AddMod = 0;
 }
 

@@ -48,7 +48,7 @@ void clear_tables(Rules& rules, Output& out) {
   static const SynInfo kClear{};
   for (SynInfo& s : rules.SYNINFO)
     if (std::memcmp(&s, &kClear, sizeof s) != 0) s = kClear;
-  out.str_disp[0] = '\0';
+  clear_display(out);
 }
 
 }  // namespace

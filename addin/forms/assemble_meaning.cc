@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstring>
+#include <string_view>
 
+#include "addin/forms/meaning_parts.h"
 #include "addin/host/adi.h"
 #include "addin/state/bounded_text.h"
 
@@ -24,6 +26,153 @@ const SynInfo* rule_at(const Rules& rules, int index) {
 }
 
 bool first_of_group(int dic) { return dic == 1 || dic == 5; }
+
+bool shaped(const Settings& cfg) {
+  return cfg.str_senses[0] == '1' || cfg.str_base[0] == '1' || cfg.str_base[0] == '2' || cfg.str_items[0] != '\0';
+}
+
+// Where the meaning's items end: its line end, or its comment when
+// comments are dropped.
+size_t meaning_end(const Settings& cfg, const char* m, size_t len) {
+  size_t end = 0;
+  while (end < len && m[end] != '\r' && m[end] != '\n') ++end;
+  if (cfg.str_cmt[0] == '0') {
+    const void* semi = std::memchr(m, ';', end);
+    if (semi) {
+      end = static_cast<size_t>(static_cast<const char*>(semi) - m);
+      if (end > 0 && m[end - 1] == ' ') --end;
+    }
+  }
+  return end;
+}
+
+struct Item {
+  std::string_view text;
+  PartTag part{};
+};
+
+bool written_before(const Output& out, std::string_view item) {
+  for (int k = 0; k < out.text_items; ++k) {
+    const TextItem& t = out.text_item[static_cast<size_t>(k)];
+    if (std::string_view(out.str_disp.data() + t.at, t.size) == item) return true;
+  }
+  return false;
+}
+
+// The rule's notes as one text after the items: "(un) (3sg)".
+void append_notes_after(AppendUntilFull& j, const RuleNotes& notes) {
+  const std::string_view prefix = notes.prefix.data(), suffix = notes.suffix.data();
+  if (prefix.empty() && suffix.empty()) return;
+  j.append(" ");
+  if (!prefix.empty()) j.append(prefix.data(), prefix.size() - 1);
+  if (!prefix.empty() && !suffix.empty()) j.append(" ");
+  if (!suffix.empty()) j.append(suffix.data() + 1, suffix.size() - 1);
+}
+
+void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& dic, Output& out, bool continues) {
+  const char* m = dic.str_m.data();
+  const size_t len = strnlen(m, dic.str_m.size());
+  const size_t end = meaning_end(cfg, m, len);
+  const bool senses = cfg.str_senses[0] == '1';
+  const char sel = cfg.str_sel[0];
+  const bool choice = sel == '1' || sel == '2' || sel == '3';
+  const int cap = item_cap(cfg);
+
+  // The items, and the comment that follows them.
+  std::array<Item, kMaxItems> items{};
+  int count = 0;
+  size_t comment = end;
+  ItemParts parts;
+  size_t start = 0;
+  for (size_t k = 0;; ++k) {
+    const bool semi = k < end && m[k] == ';' && (k == 0 || static_cast<unsigned char>(m[k - 1]) < 0x80);
+    if (k < end && m[k] != ',' && !semi) continue;
+    if (count == kMaxItems) {
+      host::Adi_Msg(kMsgTooManyItems, host::kMsgWaitKey);
+      comment = end;
+      break;
+    }
+    size_t to = k;
+    if (semi) {
+      to = k > start && m[k - 1] == ' ' ? k - 1 : k;
+      comment = to;
+    }
+    Item& item = items[static_cast<size_t>(count++)];
+    const std::string_view raw(m + start, to - start);
+    item.text = senses ? parts.take(raw) : raw;
+    item.part = parts.part;
+    if (k == end || semi) break;
+    start = k + 1;
+  }
+
+  // A rule that made the word wants the items of its part, if it has any.
+  // Rules next to it with the same ending and replacement ("s" of a plural
+  // and of a third person) want theirs too, and the note is that of the
+  // rule whose part the first item shown has.
+  const SynInfo* rule = rules.OrgAtr == 0 ? nullptr : rule_at(rules, rules.Sufno - 1);
+  int from = rules.Sufno - 1, to = rules.Sufno - 1;
+  if (rule && rules.OrgAtr == 1 && is_suffix_rule(*rule)) {
+    auto same = [&](int i) {
+      const SynInfo* o = rule_at(rules, i);
+      return o && is_suffix_rule(*o) && o->pSufWord == rule->pSufWord && o->pBchange == rule->pBchange;
+    };
+    while (same(from - 1)) --from;
+    while (same(to + 1)) ++to;
+  }
+  auto wanting = [&](const Item& item) -> const SynInfo* {
+    for (int i = from; rule && i <= to; ++i)
+      if (part_wanted(rule_at(rules, i)->pOrgPart.data(), item.part.data())) return rule_at(rules, i);
+    return nullptr;
+  };
+  bool any_wanted = false;
+  if (senses && rule)
+    for (int k = 0; k < count; ++k) any_wanted = any_wanted || wanting(items[static_cast<size_t>(k)]);
+  const SynInfo* noted = nullptr;  // the sibling whose note is shown
+
+  const RuleNotes notes = rule_notes(rules);
+  const bool glued = !senses;
+  out.str_j[0] = '\0';
+  AppendUntilFull j(out.str_j);
+  AppendUntilFull disp(out.str_disp);
+  const size_t disp_before = strnlen(out.str_disp.data(), out.str_disp.size());
+  const bool joined = disp_before > 0 && (continues || (dic.AddMod == 1 && !first_of_group(dic.Dic)));
+  int written = 0;
+  bool capped = false;
+  for (int k = 0; k < count; ++k) {
+    const Item& item = items[static_cast<size_t>(k)];
+    if (any_wanted && !wanting(item)) continue;
+    Word bounded{};
+    const size_t n = copy_bounded(bounded, item.text.data(), item.text.size());
+    const std::string_view text(bounded.data(), n);
+    if (written_before(out, text)) continue;
+    if ((cap > 0 && out.text_items >= cap) || out.text_items >= kTextItems) {
+      capped = true;
+      break;
+    }
+    if (written > 0) j.append(",");
+    if (glued) j.append(notes.prefix.data());
+    const size_t at = disp_before + (joined ? (continues ? 1 : std::strlen(kDictSeparator)) : 0) + j.size();
+    j.append(text.data(), text.size());
+    // Only what went in whole counts as written.
+    if (at + text.size() < out.str_disp.size())
+      out.text_item[static_cast<size_t>(out.text_items++)] = {static_cast<uint16_t>(at), static_cast<uint16_t>(n)};
+    if (glued) j.append(notes.suffix.data());
+    if (written++ == 0 && any_wanted) noted = wanting(item);
+  }
+  RuleNotes shown = notes;
+  if (noted && noted != rule) {
+    shown.suffix.fill('\0');
+    AppendUntilFull t(shown.suffix);
+    t.append("_");
+    t.append(noted->pMean.data());
+  }
+  if (written > 0 && !glued && !choice) append_notes_after(j, shown);
+  if (written > 0 && !capped && comment < end) j.append(m + comment, end - comment);
+
+  if (written == 0) return;
+  if (joined) disp.append(continues ? "," : kDictSeparator);
+  disp.append(out.str_j.data(), j.size());
+}
 
 }  // namespace
 
@@ -48,7 +197,22 @@ RuleNotes rule_notes(const Rules& rules) {
   return n;
 }
 
-void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary& dic, Output& out) {
+int item_cap(const Settings& cfg) {
+  const char sel = cfg.str_sel[0];
+  if (sel == '2' || sel == '3') return 0;
+  int n = 0;
+  for (const char c : cfg.str_items) {
+    if (c < '0' || c > '9') break;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary& dic, Output& out, bool continues) {
+  if (shaped(cfg) || continues) {
+    assemble_shaped(cfg, rules, dic, out, continues);
+    return;
+  }
   const char* m = dic.str_m.data();
   const size_t len = strnlen(m, dic.str_m.size());
   // The meaning ends at its line end; a line-end byte never reaches the text.

@@ -24,6 +24,17 @@ RuleNotes rule_notes(const Rules& rules);
 // cfg.str_cmt. Then appends str_j to out.str_disp, after " || " when an
 // earlier dictionary of the group gave meanings (dic.AddMod). Shows a
 // message at the 41st item and drops the rest of the meaning.
-void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary& dic, Output& out);
+//
+// With Senses, Items or Base set: part marks are taken off (Senses), a
+// rule-made word shows the items of the rule's part and its notes once
+// after them, at most Items items reach the text over the whole run, and
+// no item is written twice. continues: the hit is a second one of the
+// same dictionary (a base form beside the word), joined with ",".
+void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary& dic, Output& out,
+                      bool continues = false);
+
+// The Items setting as a number, 0 when it sets no cap or the choice is
+// made from a menu or the message line, which offer every item.
+int item_cap(const Settings& cfg);
 
 }  // namespace addin::forms

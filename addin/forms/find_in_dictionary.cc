@@ -124,4 +124,20 @@ bool find_in_dictionary(Capture& cap, Rules& rules, Dictionary& dic, const Looku
   }
 }
 
+bool find_base_form(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup) {
+  if (cap.oldCharAtr == 2) return false;
+  rules.Sufno = 0;
+  rules.cnv = 1;
+  rules.OrgAtr = 0;
+  cap.CharAtr = cap.oldCharAtr;
+  reset_for_rules(cap);
+  Word written = cap.str;
+  for (;;) {
+    if (!continue_rules(cap, rules) || !next_candidate(cap, rules)) return false;
+    // A rule that leaves the word as it was finds nothing new.
+    if (std::strcmp(cap.str.data(), written.data()) == 0) continue;
+    if (lookup(cap, dic) && part_fits(rules, dic)) return true;
+  }
+}
+
 }  // namespace addin::forms

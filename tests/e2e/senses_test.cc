@@ -1,0 +1,80 @@
+// Base forms beside the word as written (Base), the rule's part choosing
+// the meanings of part-marked lines (Senses) and the item cap (Items), in
+// scripted editor sessions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch.h"
+#include "tests/support/session_run.h"
+
+namespace {
+
+using testing_support::ScriptedSession;
+using testing_support::SessionResult;
+using testing_support::sjis;
+using testing_support::utf8;
+
+const char kDictionary[] =
+    "go nv {n}碁,{v}行く,去る\r\n"
+    "line nv {n}線,行,{v}並べる,裏打ちする\r\n"
+    "mean v 意味する\r\n"
+    "means n 手段\r\n"
+    "walk nv {n}散歩,歩道,{v}歩く,散歩する\r\n"
+    "went - いらした\r\n";
+const char kRules[] =
+    "s\tv\twent\tgo\t(past)\tv\r\n"
+    "s\tv\tes\t_\t(3sg)\tv\r\n"
+    "s\tv\ts\t_\t(3sg)\tv\r\n"
+    "s\tn\ts\t_\t(pl)\tn\r\n"
+    "p\tv\tun\t_\t(undo)\tv\r\n";
+
+// The word's line after a run with the cursor on it.
+std::string written(const std::string& settings, const std::string& word, const std::vector<std::string>& input = {}) {
+  ScriptedSession s;
+  s.work().write("MIRKA.CFG", "Dic_1=e\r\nSyn=r\r\nPart=1\r\n" + settings);
+  s.work().write("r.syn", kRules);
+  s.work().write("e.dic", sjis(kDictionary));
+  s.set_text(word + "\r\n");
+  s.set_cursor(1, 1);
+  s.set_input(input);
+  const SessionResult r = s.run();
+  EXPECT_EQ(0, r.status) << r.err;
+  return utf8(r.text.substr(0, r.text.find("\r\n")));
+}
+
+TEST(Senses, RulePartChoosesTheItemsAndItsNoteFollowsThem) {
+  EXPECT_EQ("goes( 行く,去る (3sg) )", written("Senses=1\r\n", "goes"));
+  EXPECT_EQ("walk( 散歩,歩道,歩く,散歩する )", written("Senses=1\r\n", "walk"));
+  // An ending that is a plural and a third person keeps both, the note
+  // of the first item's part.
+  EXPECT_EQ("walks( 散歩,歩道,歩く,散歩する (pl) )", written("Senses=1\r\n", "walks"));
+  // Both notes of a form made by a suffix and a prefix rule.
+  EXPECT_EQ("ungoes( 行く,去る (undo) (3sg) )", written("Senses=1\r\n", "ungoes"));
+  // Without the key the marks are text and the notes are glued, as ever.
+  EXPECT_EQ("walks( {n}散歩_(3sg),歩道_(3sg),{v}歩く_(3sg),散歩する_(3sg) )", written("", "walks"));
+}
+
+TEST(Senses, BaseFormBesideTheWordAsWritten) {
+  EXPECT_EQ("went( 行く,去る (past),いらした )", written("Base=1\r\nSenses=1\r\n", "went"));
+  EXPECT_EQ("went( いらした,行く,去る (past) )", written("Base=2\r\nSenses=1\r\n", "went"));
+  EXPECT_EQ("means( 意味する (3sg),手段 )", written("Base=1\r\nSenses=1\r\n", "means"));
+  EXPECT_EQ("means( 手段 )", written("Senses=1\r\n", "means"));
+  // A word with no base form beside it, and one found only through a rule.
+  EXPECT_EQ("mean( 意味する )", written("Base=1\r\nSenses=1\r\n", "mean"));
+  EXPECT_EQ("lines( 線,行,並べる,裏打ちする (pl) )", written("Base=1\r\nSenses=1\r\n", "lines"));
+}
+
+TEST(Senses, ItemsCapsWhatTheTextGetsNotWhatIsOffered) {
+  const std::string cap = "Senses=1\r\nItems=2\r\n";
+  EXPECT_EQ("line( 線,行 )", written(cap, "line"));
+  EXPECT_EQ("went( 行く,去る (past) )", written("Base=1\r\n" + cap, "went"));
+  // The list in the text holds two: the third Space is back on the first.
+  EXPECT_EQ("line( 線 )", written(cap + "Select=1\r\nTdel=1\r\n", "line", {"key 20", "key 20", "key 0d"}));
+  // The menu and the message line offer all four.
+  EXPECT_EQ("line( 並べる )", written(cap + "Select=2\r\n", "line", {"menu 3"}));
+  EXPECT_EQ("line( 裏打ちする )", written(cap + "Select=3\r\n", "line", {"key 20", "key 20", "key 20", "key 0d"}));
+}
+
+}  // namespace
