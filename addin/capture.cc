@@ -6,7 +6,8 @@
 #include <array>
 #include <tuple>
 
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
+#include "platform/text/words.h"
 
 namespace addin {
 
@@ -14,72 +15,24 @@ namespace {
 
 using Byte = unsigned char;
 
-enum DelimKind : Byte {
-  kWordByte = 0,
-  kAlways,   // never part of a double-byte character
-  kBracket,  // a delimiter only after a single-byte character
-};
-
-constexpr std::array<Byte, 256> make_delimiters() {
-  std::array<Byte, 256> t{};
-  for (Byte c : {' ', '\t', '/', '.', ',', '(', ')', '<', '>', ':', ';', '*', '?', '!', '"'}) t[c] = kAlways;
-  for (Byte c : {'[', ']', '{', '}'}) t[c] = kBracket;
-  return t;
-}
-constexpr std::array<Byte, 256> kDelimiters = make_delimiters();
-
-// The full-width space and punctuation: 81h followed by one of these
-// bytes ends a word on either side. Kana, kanji, the prolonged sound mark,
-// the iteration marks, the hyphen and the half-width katakana are word
-// characters.
-constexpr Byte kWideMarkLead = 0x81;
-constexpr std::array<bool, 256> make_wide_marks() {
-  std::array<bool, 256> t{};
-  t[0x40] = true;                                  // 　
-  for (int c = 0x41; c <= 0x49; ++c) t[c] = true;  // 、。，．・：；？！
-  t[0x5C] = t[0x5E] = t[0x60] = true;              // ―／～
-  for (int c = 0x63; c <= 0x7A; ++c) t[c] = true;  // …‥‘’“”（）〔〕［］｛｝〈〉《》「」『』【】
-  return t;
-}
-constexpr std::array<bool, 256> kWideMarks = make_wide_marks();
-
 constexpr int kWordBytes = kWordSize - 1;  // 239
 
-// Which bytes of the line begin a character. The second byte of a mark
-// may be an ASCII letter, and 81h the second byte of a kanji (香 is 8Dh
-// 81h), so a mark is known only from the line's first byte on.
 using Starts = std::array<bool, std::tuple_size_v<Line>>;
 
-void find_starts(const Line& line, Starts& starts) {
-  starts.fill(false);
-  for (size_t k = 0; k < line.size(); k += sjis::char_len(line.data(), line.size(), k)) starts[k] = true;
-}
+std::string_view view(const Line& line) { return {line.data(), line.size()}; }
+
+void find_starts(const Line& line, Starts& starts) { platform::text::find_char_starts(view(line), starts); }
 
 Byte at(const Line& line, int k) { return static_cast<Byte>(line[static_cast<size_t>(k)]); }
 
-bool common_delimiter(const Line& line, int k) {
-  const Byte c = at(line, k);
-  if (kDelimiters[c] == kAlways) return true;
-  if (kDelimiters[c] == kBracket) return k == 0 || at(line, k - 1) < 0x80;
-  return false;
-}
-
-// Whether a full-width mark begins at byte k.
-bool wide_mark_at(const Line& line, const Starts& starts, int k) {
-  return k >= 0 && k + 1 < static_cast<int>(line.size()) && starts[static_cast<size_t>(k)] &&
-         at(line, k) == kWideMarkLead && kWideMarks[at(line, k + 1)];
-}
-
-// Scanning left, a full-width mark is seen at its second byte and the
-// line's closing zero is no delimiter.
+// Scanning left, the line's closing zero is no delimiter.
 bool delimiter_left(const Line& line, const Starts& starts, int k) {
-  return common_delimiter(line, k) || wide_mark_at(line, starts, k - 1);
+  return platform::text::ends_word_left(view(line), starts, static_cast<size_t>(k));
 }
 
-// Scanning right, a full-width mark is seen at its first byte and the
-// zero byte ends the word.
+// Scanning right, the zero byte ends the word.
 bool delimiter_right(const Line& line, const Starts& starts, int k) {
-  return common_delimiter(line, k) || at(line, k) == 0 || wide_mark_at(line, starts, k);
+  return platform::text::ends_word_right(view(line), starts, static_cast<size_t>(k));
 }
 
 }  // namespace
@@ -109,7 +62,7 @@ void cut_word(Capture& cap, const Line& line, unsigned csrX) {
     if (c < 0x5B) cap.CharAtr = kCharAtrCapital;
     if (j > 0 && at(line, j - 1) >= 0x80) cap.CharAtr = kCharAtrDoubleByte;
     if (c == '+') cap.phrase = true;
-    inside_pair = !inside_pair && sjis::is_lead_byte(c);
+    inside_pair = !inside_pair && platform::text::is_lead_byte(c);
   }
   // A word cut at its limit keeps whole characters only.
   if (taken == kWordBytes && inside_pair) cap.str[static_cast<size_t>(--taken)] = '\0';
@@ -143,8 +96,8 @@ int cursor_char_offset(const Capture& cap) {
   if (cap.pw <= 0 || cap.pw >= cap.size) return 0;
   int k = 0;
   for (;;) {
-    const int step =
-        static_cast<int>(sjis::char_len(cap.oldstr.data(), static_cast<size_t>(cap.oldsize), static_cast<size_t>(k)));
+    const int step = static_cast<int>(
+        platform::text::char_len(cap.oldstr.data(), static_cast<size_t>(cap.oldsize), static_cast<size_t>(k)));
     if (k + step > cap.pw) return k;
     k += step;
   }

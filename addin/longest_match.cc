@@ -11,7 +11,7 @@
 #include "addin/chain.h"
 #include "addin/dict/lookup.h"
 #include "addin/dict/open_dictionary.h"
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace addin {
 
@@ -144,8 +144,8 @@ bool find_longest_run(Run& r) {
   int n = 0;
   std::array<int, kWordSize> stops{};
   int nstops = 0;
-  for (int k = begin; k < end;
-       k += static_cast<int>(sjis::char_len(cap.cursor_line.data(), static_cast<size_t>(end), static_cast<size_t>(k))))
+  for (int k = begin; k < end; k += static_cast<int>(platform::text::char_len(
+                                   cap.cursor_line.data(), static_cast<size_t>(end), static_cast<size_t>(k))))
     stops[static_cast<size_t>(nstops++)] = k;
   for (int s = nstops; s >= 1; --s) {
     const int stop = s == nstops ? end : stops[static_cast<size_t>(s)];

@@ -18,8 +18,8 @@
 #include "addin/main_flow.h"
 #include "addin/selection.h"
 #include "addin/state/run_end.h"
-#include "platform/sjis.h"
 #include "platform/terminal/display_codec.h"
+#include "platform/text/sjis.h"
 
 namespace addin {
 
@@ -136,7 +136,7 @@ void restrict_chain(Settings& cfg, Lookup& l, const std::vector<int>& picked) {
 // The word as the editor's line, the cursor on its first byte.
 void capture_argument(Capture& cap, const std::string& sjis_word) {
   cap = Capture{};
-  const size_t n = sjis::fit_chars(sjis_word.data(), sjis_word.size(), cap.cursor_line.size() - 1);
+  const size_t n = platform::text::fit_chars(sjis_word.data(), sjis_word.size(), cap.cursor_line.size() - 1);
   std::memcpy(cap.cursor_line.data(), sjis_word.data(), n);
   cut_word(cap, cap.cursor_line, 0);
   cap.oldstr = cap.str;

@@ -3,6 +3,7 @@
 
 #include "addin/dict/messages.h"
 #include "addin/state/run_end.h"
+#include "platform/text/key.h"
 
 namespace addin::dict {
 
@@ -39,24 +40,7 @@ void StrConv(const char* str, Word& str_conv) {
   int i = 0;
   for (; i < kWordSize - 1; ++i) {
     const unsigned char c = static_cast<unsigned char>(str[i]);
-    unsigned char out = c;
-    switch (c) {
-      case '&':
-        out = '[';
-        break;
-      case '\'':
-        out = '\\';
-        break;
-      case '+':
-        out = ']';
-        break;
-      case '-':
-        out = '^';
-        break;
-      default:
-        if (c >= '0' && c <= '9') out = static_cast<unsigned char>(c + 0x40);
-    }
-    str_conv[i] = static_cast<char>(out);
+    str_conv[i] = static_cast<char>(platform::text::key_byte(c));
     if (c == 0) return;
   }
   str_conv[i] = '\0';

@@ -16,7 +16,8 @@
 #include "addin/state/file_reason.h"
 #include "addin/state/run_end.h"
 #include "platform/files/files.h"
-#include "platform/sjis.h"
+#include "platform/text/key.h"
+#include "platform/text/sjis.h"
 
 namespace addin::dict {
 
@@ -48,7 +49,7 @@ void split_line(Dictionary& dic, size_t len, size_t j) {
   if (dic.Part != 0) {
     size_t end = k;
     while (end < len && !is_line_end(line[end]) && separator_width(line + end, len - end) == 0) ++end;
-    const size_t keep = sjis::fit_chars(dic.str_d.data() + k, end - k, dic.str_op.size() - 1);
+    const size_t keep = platform::text::fit_chars(dic.str_d.data() + k, end - k, dic.str_op.size() - 1);
     std::memcpy(dic.str_op.data(), dic.str_d.data() + k, keep);
     dic.str_op[keep] = '\0';
     k = skip_separators(line, len, end);
@@ -122,7 +123,7 @@ int bounded_size(int size) { return size < 0 ? 0 : (size > kWordSize - 1 ? kWord
 // The first byte of the mapped candidate that no key may hold, or -1.
 int refused_key_byte(const Word& str_conv, int size) {
   for (int i = 0; i < size; ++i)
-    if (static_cast<unsigned char>(str_conv[static_cast<size_t>(i)]) < 0x40) return i;
+    if (!platform::text::hashable_key_byte(static_cast<unsigned char>(str_conv[static_cast<size_t>(i)]))) return i;
   return -1;
 }
 

@@ -26,7 +26,7 @@
 #include "addin/state/file_reason.h"
 #include "addin/state/run_end.h"
 #include "platform/files/files.h"
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace addin::dict {
 
@@ -55,8 +55,8 @@ constexpr uint32_t kFewBadHeadwords = 3;  // more than this is worth a notice
 bool is_sjis(const unsigned char* p, size_t n) {
   for (size_t i = 0; i < n;) {
     const unsigned char c = p[i];
-    if (sjis::is_lead_byte(c)) {
-      if (i + 1 >= n || !sjis::is_trail_byte(p[i + 1])) return false;
+    if (platform::text::is_lead_byte(c)) {
+      if (i + 1 >= n || !platform::text::is_trail_byte(p[i + 1])) return false;
       i += 2;
     } else {
       if (c == 0x80 || c == 0xA0 || c >= 0xFD) return false;
@@ -127,7 +127,7 @@ void write_all(const IndexTarget& target, const void* data, size_t size, uint64_
   std::string m = std::string(msg::kBuildWordTooLong) + where;
   constexpr char kEllipsis[] = "\x81\x63";  // "…"
   const size_t room = kMessageWidth > m.size() + 2 ? kMessageWidth - m.size() - 2 : 0;
-  m.append(line, sjis::fit_chars(line, std::strlen(line), room));
+  m.append(line, platform::text::fit_chars(line, std::strlen(line), room));
   end_run_with_message((m + kEllipsis).c_str());
 }
 

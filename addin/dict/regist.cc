@@ -27,7 +27,7 @@
 #include "addin/state/captured_word.h"
 #include "addin/state/run_end.h"
 #include "platform/files/files.h"
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace addin::dict {
 
@@ -102,7 +102,7 @@ bool append_record(int fd, const Tail& t, const char* line, uint64_t& record_off
   }
   record_offset = t.P + n;
   const size_t room = str_r.size() - 1 - n - 2;
-  const size_t keep = sjis::fit_chars(line, std::strlen(line), room);
+  const size_t keep = platform::text::fit_chars(line, std::strlen(line), room);
   std::memcpy(str_r.data() + n, line, keep);
   n += keep;
   str_r[n++] = '\r';
@@ -199,7 +199,7 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   std::strncpy(w.data(), word, w.size() - 1);
   const size_t wlen = std::strlen(w.data());
 
-  const size_t head = sjis::fit_chars(w.data(), wlen, dic.str_d.size() - 2);
+  const size_t head = platform::text::fit_chars(w.data(), wlen, dic.str_d.size() - 2);
   std::memcpy(dic.str_d.data(), w.data(), head);
   dic.str_d[head] = ' ';
   dic.str_d[head + 1] = '\0';

@@ -6,7 +6,7 @@
 
 #include "addin/host/adi.h"
 #include "addin/state/bounded_text.h"
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace addin::forms {
 
@@ -32,7 +32,7 @@ int GetTword(Output& out) {
   auto end_word = [&](size_t to) {
     const char* word = t + start;
     auto& slot = out.str_tword[static_cast<size_t>(count)];
-    const size_t stored = sjis::fit_chars(word, to - start, slot.size() - 1);
+    const size_t stored = platform::text::fit_chars(word, to - start, slot.size() - 1);
     if (stored > width) width = stored;
     for (int w = 0; w < count; ++w) {
       const auto& other = out.str_tword[static_cast<size_t>(w)];

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace addin {
 
@@ -23,7 +23,7 @@ class AppendUntilFull {
   // Appends text[0, n); false when it was cut, now or by an earlier piece.
   bool append(const char* text, size_t n) {
     if (cut_) return false;
-    const size_t fit = sjis::fit_chars(text, n, cap_ - used_);
+    const size_t fit = platform::text::fit_chars(text, n, cap_ - used_);
     std::memcpy(buf_ + used_, text, fit);
     used_ += fit;
     buf_[used_] = '\0';

@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "addin/state/run_end.h"
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace addin {
 
 std::string fit_message(std::string text) {
-  if (text.size() > kMessageWidth) text.resize(sjis::fit_chars(text.data(), text.size(), kMessageWidth));
+  if (text.size() > kMessageWidth) text.resize(platform::text::fit_chars(text.data(), text.size(), kMessageWidth));
   return text;
 }
 
@@ -26,11 +26,11 @@ std::string with_reason(const char* text, const char* name, const char* reason) 
   if (shown.size() + tail.size() > room && tail.size() + kCut.size() + 8 <= room) {
     const size_t keep = room - tail.size() - kCut.size();
     size_t from = 0;
-    while (shown.size() - from > keep) from += sjis::char_len(shown, from);
+    while (shown.size() - from > keep) from += platform::text::char_len(shown, from);
     shown = std::string(kCut) + shown.substr(from);
   }
   std::string body = shown + tail;
-  if (body.size() > room) body.resize(sjis::fit_chars(body.data(), body.size(), room));
+  if (body.size() > room) body.resize(platform::text::fit_chars(body.data(), body.size(), room));
   return head + body + ")";
 }
 

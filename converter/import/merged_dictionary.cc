@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "converter/import/sjis_text.h"
-#include "platform/sjis.h"
+#include "platform/text/key.h"
+#include "platform/text/sjis.h"
+#include "platform/text/words.h"
 
 namespace importer {
 
@@ -201,7 +203,7 @@ std::uint32_t add_block(ImportRun& run, const std::vector<std::string>& items, s
     }
     if (bad) run.report.note(Note::kReplaced, where, first_head, bad);
     if (len > kMaxItem) {
-      len = sjis::fit_chars(blocks.data() + at + 1, len, kMaxItem);
+      len = platform::text::fit_chars(blocks.data() + at + 1, len, kMaxItem);
       blocks.resize(at + 1 + len);
       run.report.note(Note::kShortened, where, first_head);
     }
@@ -291,20 +293,12 @@ void expect_heads(MergedDictionary& d, std::size_t n) {
 }
 
 bool capturable(std::string_view w) {
-  std::size_t i = 0;
-  while (i < w.size()) {
+  // A lead byte without its trail would take the separator after it.
+  for (std::size_t i = 0; i < w.size(); i += platform::text::char_len(w, i)) {
     const auto c = static_cast<unsigned char>(w[i]);
-    const std::size_t n = sjis::char_len(w, i);
-    if (n == 2) {
-      if (c == 0x81 && static_cast<unsigned char>(w[i + 1]) == 0x40) return false;  // full-width space
-    } else if (c < 0x80 && !is_word_byte(c) && std::strchr("&+@\\^_`|~", c) == nullptr) {
-      return false;
-    } else if (c == 0x80 || sjis::is_lead_byte(c)) {
-      return false;  // a lead byte without its trail byte
-    }
-    i += n;
+    if (c == 0x80 || (platform::text::is_lead_byte(c) && i + 1 == w.size())) return false;
   }
-  return true;
+  return platform::text::is_whole_word(w) && platform::text::is_hashable(w);
 }
 
 std::string reverse_headword(std::string_view gloss) {

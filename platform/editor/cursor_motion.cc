@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "platform/editor/edit_buffer.h"
-#include "platform/editor/sjis_text.h"
+#include "platform/text/sjis.h"
 
 namespace platform::editor {
 
@@ -10,19 +10,19 @@ namespace {
 // The byte offset at screen column col of a line (clamped to its end, on
 // the first byte of a character).
 size_t x_at_column(std::string_view s, size_t col) {
-  if (is_rule_line(s)) return std::min(col * 2, s.size());
-  return char_start(s, std::min(col, s.size()));
+  if (text::is_rule_line(s)) return std::min(col * 2, s.size());
+  return text::char_start(s, std::min(col, s.size()));
 }
 
 size_t column_at_x(std::string_view s, size_t x) {
   x = std::min(x, s.size());
-  return is_rule_line(s) ? x / 2 : x;
+  return text::is_rule_line(s) ? x / 2 : x;
 }
 }  // namespace
 
 size_t EditBuffer::screen_columns(std::string_view line) {
   // Every byte is one column, except in a rule line, where each character is.
-  return is_rule_line(line) ? line.size() / 2 : line.size();
+  return text::is_rule_line(line) ? line.size() / 2 : line.size();
 }
 
 size_t EditBuffer::screen_lines(std::string_view line, unsigned width) {
@@ -37,7 +37,7 @@ void EditBuffer::left(uint32_t count) {
   for (uint32_t k = 0; k < count; ++k) {
     const size_t x = clamped_x();
     if (x > 0) {
-      cursor_.x = char_start(lines_[cursor_.line].bytes, x - 1);
+      cursor_.x = text::char_start(lines_[cursor_.line].bytes, x - 1);
     } else if (cursor_.line > 0) {
       --cursor_.line;
       cursor_.x = lines_[cursor_.line].bytes.size();
@@ -53,7 +53,7 @@ void EditBuffer::right(uint32_t count) {
     const std::string& s = lines_[cursor_.line].bytes;
     const size_t x = clamped_x();
     if (x < s.size()) {
-      cursor_.x = x + char_bytes(s, x);
+      cursor_.x = x + text::char_bytes(s, x);
     } else if (cursor_.line + 1 < lines_.size()) {
       ++cursor_.line;
       cursor_.x = 0;

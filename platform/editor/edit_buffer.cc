@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/editor/sjis_text.h"
+#include "platform/text/sjis.h"
 
 namespace platform::editor {
 
@@ -76,7 +76,7 @@ void EditBuffer::place_start_cursor(uint64_t line1, uint64_t column1) {
   const std::string& s = lines_[line].bytes;
   uint64_t x = column1 == 0 ? 0 : column1 - 1;
   if (x <= s.size()) {
-    x = char_start(s, static_cast<size_t>(x));
+    x = text::char_start(s, static_cast<size_t>(x));
   } else {
     x = std::min<uint64_t>(x, std::max<uint64_t>(s.size(), kMaxStartColumn));
   }
@@ -89,7 +89,7 @@ void EditBuffer::get_line(size_t n1, char* out) const {
     return;
   }
   const std::string& s = lines_[n1 - 1].bytes;
-  const size_t n = cut_at_char(s, kGetLBytes);
+  const size_t n = text::cut_at_char(s, kGetLBytes);
   std::memcpy(out, s.data(), n);
   out[n] = '\0';
 }
@@ -108,14 +108,14 @@ void EditBuffer::set_cursor(uint32_t line1, uint32_t column1) {
   }
   const std::string& s = lines_[line].bytes;
   const size_t x = column1 == 0 ? 0 : column1 - 1;
-  cursor_ = {line, char_start(s, std::min(x, s.size()))};
+  cursor_ = {line, text::char_start(s, std::min(x, s.size()))};
 }
 
 uint16_t EditBuffer::char_at_cursor() const {
   const std::string& s = lines_[cursor_.line].bytes;
   if (cursor_.x >= s.size()) return 0x0D;
   const unsigned char b = static_cast<unsigned char>(s[cursor_.x]);
-  if (char_bytes(s, cursor_.x) == 2)
+  if (text::char_bytes(s, cursor_.x) == 2)
     return static_cast<uint16_t>(b * 256 + static_cast<unsigned char>(s[cursor_.x + 1]));
   return b;
 }
@@ -125,7 +125,7 @@ size_t EditBuffer::clamped_x() const { return std::min(cursor_.x, lines_[cursor_
 Position EditBuffer::clamp(Position p) const {
   p.line = std::min(p.line, lines_.size() - 1);
   const std::string& s = lines_[p.line].bytes;
-  p.x = char_start(s, std::min(p.x, s.size()));
+  p.x = text::char_start(s, std::min(p.x, s.size()));
   return p;
 }
 
@@ -156,7 +156,7 @@ void EditBuffer::delete_before() {
   const size_t x = clamped_x();
   std::string& s = lines_[cursor_.line].bytes;
   if (x > 0) {
-    const size_t start = char_start(s, x - 1);
+    const size_t start = text::char_start(s, x - 1);
     s.erase(start, x - start);
     cursor_.x = start;
   } else if (cursor_.line > 0) {
@@ -172,7 +172,7 @@ void EditBuffer::delete_at() {
   cursor_.x = clamped_x();
   Line& l = lines_[cursor_.line];
   if (cursor_.x < l.bytes.size()) {
-    l.bytes.erase(cursor_.x, char_bytes(l.bytes, cursor_.x));
+    l.bytes.erase(cursor_.x, text::char_bytes(l.bytes, cursor_.x));
   } else if (cursor_.line + 1 < lines_.size()) {
     join_next(cursor_.line);
   } else {

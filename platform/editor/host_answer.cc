@@ -6,8 +6,8 @@
 
 #include "platform/dos/far_ptr.h"
 #include "platform/editor/editor.h"
-#include "platform/editor/sjis_text.h"
 #include "platform/protocol/host_protocol.h"
+#include "platform/text/sjis.h"
 
 namespace platform::editor {
 
@@ -118,7 +118,7 @@ void on_sgets(Editor& ed, REGS& r, SREGS& s) {
     return;
   }
   // Up to max_bytes bytes of line, and the NUL after them.
-  const size_t n = cut_at_char(line, max_bytes);
+  const size_t n = text::cut_at_char(line, max_bytes);
   std::memcpy(buffer, line.data(), n);
   buffer[n] = '\0';
   r.bx = static_cast<uint16_t>(n);

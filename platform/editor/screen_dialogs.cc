@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "platform/editor/screen_ui.h"
-#include "platform/editor/sjis_text.h"
+#include "platform/text/sjis.h"
 
 namespace platform::editor {
 
@@ -38,10 +38,10 @@ bool ScreenUi::edit_key(const Key& key, size_t room) {
   std::string& t = le.text;
   switch (key.name) {
     case KeyName::kLeft:
-      if (le.pos > 0) le.pos = char_start(t, le.pos - 1);
+      if (le.pos > 0) le.pos = text::char_start(t, le.pos - 1);
       return true;
     case KeyName::kRight:
-      if (le.pos < t.size()) le.pos += char_bytes(t, le.pos);
+      if (le.pos < t.size()) le.pos += text::char_bytes(t, le.pos);
       return true;
     case KeyName::kHome:
       le.pos = 0;
@@ -50,7 +50,7 @@ bool ScreenUi::edit_key(const Key& key, size_t room) {
       le.pos = t.size();
       return true;
     case KeyName::kDelete:
-      if (le.pos < t.size()) t.erase(le.pos, char_bytes(t, le.pos));
+      if (le.pos < t.size()) t.erase(le.pos, text::char_bytes(t, le.pos));
       return true;
     case KeyName::kChar: {
       const std::string s = codec_.to_sjis(key.text);
@@ -67,7 +67,7 @@ bool ScreenUi::edit_key(const Key& key, size_t room) {
   const unsigned char c = key.byte;
   if (c == 0x08 || c == 0x7F) {
     if (le.pos == 0) return false;
-    const size_t start = char_start(t, le.pos - 1);
+    const size_t start = text::char_start(t, le.pos - 1);
     t.erase(start, le.pos - start);
     le.pos = start;
     return true;
@@ -85,7 +85,7 @@ bool ScreenUi::line_input(std::string_view prompt, std::string& line, size_t max
   const size_t room = max_bytes;
   LineEdit le;
   le.prompt = prompt;
-  le.text = line.substr(0, cut_at_char(line, room));
+  le.text = line.substr(0, text::cut_at_char(line, room));
   le.pos = le.text.size();
   le.field_width = field_width;
   line_ = &le;
@@ -124,7 +124,7 @@ void ScreenUi::draw_line_input(Frame& f, int row) {
   };
   // Scroll the field sideways so the cursor stays in it.
   if (le.pos < le.first) le.first = le.pos;
-  while (le.first < le.pos && width_of(le.first, le.pos) >= field) le.first += char_bytes(le.text, le.first);
+  while (le.first < le.pos && width_of(le.first, le.pos) >= field) le.first += text::char_bytes(le.text, le.first);
   const int end = put_sjis(f, row, col, std::string_view(le.text).substr(le.first), col + field, false);
   (void)end;
   f.set_cursor(row, col + width_of(le.first, le.pos));

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/editor/event_log.h"
-#include "platform/editor/sjis_text.h"
 #include "platform/editor/ui.h"
+#include "platform/text/sjis.h"
 
 namespace platform::editor {
 namespace {
@@ -26,7 +26,7 @@ class ScriptedUi final : public Ui {
     const auto a = answers_.take(Request::kLineInput, log_);
     if (!a) return true;
     if (a->kind == AnswerKind::kCancel) return false;
-    line = a->text.substr(0, cut_at_char(a->text, max_bytes));
+    line = a->text.substr(0, text::cut_at_char(a->text, max_bytes));
     return true;
   }
 

@@ -9,11 +9,11 @@
 
 #include "platform/editor/console_key.h"
 #include "platform/editor/edit_buffer.h"
-#include "platform/editor/sjis_text.h"
 #include "platform/editor/ui.h"
 #include "platform/terminal/display_codec.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/raw_mode.h"
+#include "platform/text/sjis.h"
 
 namespace platform::editor {
 namespace {
@@ -68,7 +68,7 @@ class TerminalUi final : public Ui {
 
   bool line_input(std::string_view prompt, std::string& line, size_t max_bytes, unsigned) override {
     const size_t room = max_bytes;
-    std::string edit = line.substr(0, cut_at_char(line, room));
+    std::string edit = line.substr(0, text::cut_at_char(line, room));
     show_line(prompt);
     while (true) {
       write_out("\r\x1b[K", codec_.to_display(edit));
@@ -82,7 +82,7 @@ class TerminalUi final : public Ui {
       if (k.name == KeyName::kByte) {
         if (k.byte == 0x0D || k.byte == 0x0A) break;
         if (k.byte == 0x08 || k.byte == 0x7F) {
-          if (!edit.empty()) edit.resize(char_start(edit, edit.size() - 1));
+          if (!edit.empty()) edit.resize(text::char_start(edit, edit.size() - 1));
           continue;
         }
         if (k.byte >= 0x20) typed.assign(1, static_cast<char>(k.byte));

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 
 namespace platform::terminal {
 namespace {
@@ -142,7 +142,7 @@ DisplayCodec::~DisplayCodec() {
 
 Glyph DisplayCodec::glyph(const char* s, size_t n) const {
   Glyph g;
-  g.bytes = static_cast<int>(sjis::char_len(s, n, 0));
+  g.bytes = static_cast<int>(platform::text::char_len(s, n, 0));
   const unsigned char c = static_cast<unsigned char>(s[0]);
   if (c < 0x20 || c == 0x7F) {  // control bytes: ^X, kept visible
     g.shown = {'^', static_cast<char>(c == 0x7F ? '?' : c + '@')};

@@ -181,7 +181,7 @@ const char kEdict[] =
     "駆ける;駈ける(oK) [かける] /(v1,vi) to run (race, esp. horse)/to dash/\n"
     "犬 [いぬ] /(n) (1) dog/(2) snoop/\n"
     "狗 [いぬ] /(n) dog/(P)/\n"
-    "〜頃 [〜ごろ] /(suf) around −5/\n"
+    "頃 [〜ごろ] /(suf) around 〜5 −5/\n"
     "速い [はやい] /(adj-i) fast/quick/EntL1234560X/\n"
     "ゆっくり /(adv) slowly/to take one's time/\n";
 
@@ -195,8 +195,8 @@ const std::string kEdictForward = dic_lines({
     // The common word's meanings first.
     "いぬ dog,snoop",
     "狗 dog",
-    "〜頃 around −5",
-    "〜ごろ around −5",
+    // 〜 ends a word for the capture: 〜ごろ is refused.
+    "頃 around 〜5 −5",
     "速い fast,quick",
     "はやい fast,quick",
     "ゆっくり slowly,to take one's time",
@@ -218,15 +218,17 @@ TEST(ImportEdict, EachKanjiHeadwordAndEachReadingInEucJpAndUtf8) {
   ScratchDir d;
   d.write("edict.utf8", kEdict);
   d.write("e.euc", to_eucjp(kEdict));
-  ASSERT_NE(std::string::npos, d.read("e.euc").find("\xA1\xC1\xBA\xA2"));  // 〜頃 in EUC-JP
+  ASSERT_NE(std::string::npos, d.read("e.euc").find("\xA1\xC1\xA4\xB4"));  // 〜ご in EUC-JP
   for (const char* name : {"e.euc", "edict.utf8"}) {
     const Imported r = run_import(d, {"edict", name});
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_EQ(kEdictForward, r.dic) << name;
     EXPECT_THAT(r.err, HasSubstr("Part digit of 0"));
+    EXPECT_THAT(r.err, HasSubstr("refused: 1 headword holds a character the add-in's word capture stops at"));
   }
   // 〜 and − keep their Shift-JIS forms 81 60 and 81 7C.
-  EXPECT_NE(std::string::npos, kEdictForward.find("\x81\x60\x8d\xa0"));
+  EXPECT_NE(std::string::npos, kEdictForward.find("\x81\x60"
+                                                  "5"));
   EXPECT_NE(std::string::npos, kEdictForward.find("\x81\x7c"
                                                   "5"));
 }
@@ -236,7 +238,7 @@ TEST(ImportEdict, ReversedGlossesBecomeEnglishHeadwords) {
   d.write("e.euc", to_eucjp(kEdict));
   const Imported r = run_import(d, {"--reverse", "edict", "e.euc"});
   EXPECT_EQ(0, r.status) << r.err;
-  // "to " goes, remarks in parentheses go, "around −5" is no word or short
+  // "to " goes, remarks in parentheses go, "around 〜5 −5" is no word or short
   // phrase; a sense keeps the part of speech of the one before it; the
   // common word comes first; a phrase has no part code.
   EXPECT_EQ(dic_lines({"run v 走る,駆ける", "travel v 走る", "dash v 駆ける", "dog n 狗,犬", "snoop n 犬",

@@ -7,6 +7,7 @@
 
 #include "converter/import/formats.h"
 #include "tests/converter_import/import_fixture.h"
+#include "tests/support/session_run.h"
 
 namespace import_test {
 namespace {
@@ -47,6 +48,68 @@ TEST(ImportRefusals, EachKindIsCountedWithItsLineAndSkipped) {
   EXPECT_THAT(r.err, HasSubstr("1 characters of a meaning that Shift-JIS cannot hold"));
   // No byte of the source reaches the terminal as a control sequence.
   EXPECT_EQ(std::string::npos, r.err.find('\x1b'));
+}
+
+// Full-width punctuation inside a headword ends a word for mirka's capture,
+// so such a headword is refused and counted; every one written is found.
+TEST(ImportRefusals, HeadwordsTheCaptureWouldCutAreRefusedAndTheRestFound) {
+  ScratchDir d;
+  d.write("w.tsv",
+          "辞書、単語\tx\n"
+          "東京・大阪\ty\n"
+          "株式（有）\tz\n"
+          "単語\tword\n"
+          "ワン\tone\n");
+  d.write("e.utf8",
+          "　？？？ /EDICT header/\n"
+          "東京・大阪 [とうきょう・おおさか] /(n) Tokyo and Osaka/\n"
+          "読み、書き [よみかき] /(n) reading and writing/\n"
+          "（株） [かぶ] /(n) company/\n"
+          "辞書 [じしょ] /(n) dictionary/\n");
+  struct Case {
+    std::string dest;
+    std::vector<std::string> args;
+    std::vector<std::string> written, refused;  // headwords; refused as "file:line: word"
+  } cases[] = {
+      {"t.dic",
+       {"tsv", "w.tsv"},
+       {"単語", "ワン"},
+       {"w.tsv:1: 辞書、単語", "w.tsv:2: 東京・大阪", "w.tsv:3: 株式（有）"}},
+      {"e.dic",
+       {"edict", "e.utf8"},
+       {"よみかき", "かぶ", "辞書", "じしょ"},
+       {"e.utf8:2: 東京・大阪", "e.utf8:2: とうきょう・おおさか", "e.utf8:3: 読み、書き", "e.utf8:4: （株）"}},
+  };
+  for (const Case& c : cases) {
+    const Imported r = run_import(d, c.args, c.dest);
+    ASSERT_EQ(0, r.status) << r.err;
+    std::string heads, words;
+    for (std::size_t p = 0; p < r.dic.size();) {
+      const std::size_t e = r.dic.find("\r\n", p);
+      heads += testing_support::utf8(r.dic.substr(p, r.dic.find(' ', p) - p)) + "\n";
+      p = e + 2;
+    }
+    for (const std::string& w : c.written) words += w + "\n";
+    EXPECT_EQ(words, heads) << c.args[1];
+    EXPECT_THAT(r.err, HasSubstr("refused: " + std::to_string(c.refused.size()) +
+                                 " headword holds a character the add-in's word capture stops at"));
+    for (const std::string& at : c.refused) EXPECT_THAT(r.err, HasSubstr(d.file(at) + "\n"));
+
+    // mirka lookup prints the word asked and the headword it found first.
+    d.write("MIRKA.CFG", "Dic_5=" + c.dest.substr(0, 1) + "\r\n");
+    std::string args;
+    for (const std::string& w : c.written) args += " '" + w + "'";
+    const int status = testing_support::run_in(d.path(), "LC_ALL=C.UTF-8 '" + testing_support::bin_path("mirka") +
+                                                             "' lookup" + args + " </dev/null >found 2>&1");
+    const std::string out = d.read("found");
+    EXPECT_EQ(0, status) << out;
+    std::string found;
+    for (std::size_t p = 0; p < out.size(); p = out.find('\n', p) + 1) {
+      const std::size_t hit = out.find('\t', p) + 1;
+      found += out.substr(hit, out.find('\t', hit) - hit) + "\n";
+    }
+    EXPECT_EQ(words, found) << out;
+  }
 }
 
 TEST(ImportRefusals, OnlyTheFirstFiveExamplesAreShown) {

@@ -6,7 +6,7 @@
 #include "addin/capture.h"
 #include "addin/final_write.h"
 #include "addin/state/run.h"
-#include "platform/sjis.h"
+#include "platform/text/sjis.h"
 #include "tests/fuzz/fuzz_host.h"
 
 // Input: cursor x (u16), edit start (u16), line number (u16), then the line.
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto mark = [](unsigned char b) {
     return b == 0x40 || (b >= 0x41 && b <= 0x49) || b == 0x5C || b == 0x5E || b == 0x60 || (b >= 0x63 && b <= 0x7A);
   };
-  for (size_t k = 0; k < line.size(); k += sjis::char_len(line.data(), line.size(), k)) {
+  for (size_t k = 0; k < line.size(); k += platform::text::char_len(line.data(), line.size(), k)) {
     const int at = static_cast<int>(k);
     if (at >= begin && at < begin + c.size && byte(at) == 0x81 && at + 1 < static_cast<int>(line.size()) &&
         mark(byte(at + 1)))
@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (o < 0 || (c.size > 0 && o >= c.size) || (c.size == 0 && o != 0)) __builtin_trap();
   int k = 0;
   while (k < o)
-    k += static_cast<int>(sjis::char_len(c.oldstr.data(), static_cast<size_t>(c.oldsize), static_cast<size_t>(k)));
+    k += static_cast<int>(
+        platform::text::char_len(c.oldstr.data(), static_cast<size_t>(c.oldsize), static_cast<size_t>(k)));
   if (k != o) __builtin_trap();
   return 0;
 }

@@ -4,14 +4,43 @@
 // NUL and the data after it; StarDict takes two 2-byte big-endian lengths,
 // then the .ifo and the .idx of those lengths, then the .dict.
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
+#include "addin/capture.h"
+#include "addin/dict/index_format.h"
+#include "addin/state/captured_word.h"
 #include "converter/import/formats.h"
-#include "platform/sjis.h"
 
 #ifndef IMPORT_FORMAT
 #error "IMPORT_FORMAT must be 1 (tsv), 2 (edict), 3 (dictd) or 4 (stardict)"
 #endif
+
+namespace {
+
+// Whether mirka finds headword in a text: its capture, with the cursor on
+// the first byte and on the last, takes the whole word from between blanks,
+// and its lookup takes that word as a key.
+bool found_by_mirka(std::string_view headword) {
+  static addin::Line line;
+  static auto cap = std::make_unique<addin::Capture>();
+  line.fill('\0');
+  line[0] = ' ';
+  std::memcpy(line.data() + 1, headword.data(), headword.size());
+  line[headword.size() + 1] = ' ';
+  for (const std::size_t x : {std::size_t{1}, headword.size()}) {
+    addin::cut_word(*cap, line, static_cast<unsigned>(x));
+    if (std::string_view(cap->str.data(), static_cast<std::size_t>(cap->size)) != headword) return false;
+  }
+  addin::Word conv{};
+  addin::dict::StrConv(cap->str.data(), conv);
+  for (std::size_t i = 0; i < headword.size(); ++i)
+    if (static_cast<unsigned char>(conv[i]) < 0x40) return false;
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data), size);
@@ -56,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const std::string_view line = out.substr(0, lf - 1);
       const std::size_t blank = line.find(' ');
       if (blank == 0 || blank == std::string_view::npos || blank > importer::kMaxHeadword) __builtin_trap();
-      if (!importer::capturable(line.substr(0, blank))) __builtin_trap();
+      if (!found_by_mirka(line.substr(0, blank))) __builtin_trap();
       out.remove_prefix(lf + 1);
     }
     return true;

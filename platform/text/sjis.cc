@@ -1,8 +1,7 @@
-// Character boundaries: Shift-JIS trail bytes overlap the lead range, so
-// every boundary is found by a scan from the start of the line.
-#include "platform/editor/sjis_text.h"
+// Character boundaries found by a scan from the start of the line.
+#include "platform/text/sjis.h"
 
-namespace platform::editor {
+namespace platform::text {
 
 size_t char_start(std::string_view s, size_t i) {
   if (i >= s.size()) return s.size();
@@ -25,4 +24,4 @@ bool is_rule_line(std::string_view s) {
   return true;
 }
 
-}  // namespace platform::editor
+}  // namespace platform::text
