@@ -3,6 +3,7 @@
 // not is refused rather than cut, since a cut name names another file.
 #include "addin/config.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,8 @@ constexpr int kCfgLineChars = 78;  // longest line, its line end not counted
 constexpr char kMsgCantOpen[] = "MIRKA.CFG can't open !";
 constexpr char kMsgTooLong[] = "One Line of CfgFile is too long !";
 constexpr char kMsgPassTooLong[] = "Value of Dic_Pass is too long ! (with the directory put before it)";
+// Said after kMsgCantOpen when no settings file was found.
+constexpr char kMsgWhatToDo[] = " Run scripts/dictionaries.sh or set MIRKA_CFG";
 
 // A key and the field its value fills; Mode has no field (a number).
 struct CfgKey {
@@ -110,10 +113,214 @@ struct CloseAtEnd {
   }
 };
 
-[[noreturn]] void too_long_value(const char* key, size_t limit) {
+std::string too_long_value_message(const char* key, size_t limit) {
   char msg[80];
   std::snprintf(msg, sizeof msg, "Value of %s is too long ! (%zu at most)", key, limit);
-  end_run_with_message(msg);
+  return msg;
+}
+
+std::string quoted(std::string_view s) {
+  std::string q(1, '"');
+  q.append(s);
+  q.push_back('"');
+  return q;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
+  return true;
+}
+
+constexpr size_t kKeys = std::size(kCfgKeys);
+
+// Where the check keeps what it learns while the lines are read as a run
+// reads them.
+struct CheckNotes {
+  SettingsCheck& out;
+  std::array<int, kKeys> line_of{};  // the line that set each key last; 0: none
+  void note(int line, std::string text) { out.problems.push_back("line " + std::to_string(line) + ": " + text); }
+};
+
+// Why a line that names no key names none: a key written with blanks
+// around it or in other letters, or one that does not exist.
+std::string why_no_key(std::string_view line, std::string_view key, std::string_view value) {
+  const std::string_view bare = trimmed(key);
+  for (const CfgKey& k : kCfgKeys) {
+    if (bare == k.name)
+      return quoted(line) + ": blanks around '=' belong to the key and the value, so no key is set: write " +
+             std::string(k.name) + "=" + std::string(trimmed(value));
+    if (same_letters(bare, k.name)) return quoted(line) + ": unknown key; letter case matters: " + k.name;
+  }
+  std::string keys;
+  for (const CfgKey& k : kCfgKeys) keys += std::string(keys.empty() ? "" : ", ") + k.name;
+  return quoted(line) + ": unknown key " + quoted(key) + ", ignored (the keys: " + keys + ")";
+}
+
+// The lines of the settings file fp into cfg, as every run reads them. A
+// run (check null) ends at a line it cannot take; the check notes it and
+// reads on, so that it sees every such line.
+int read_lines(std::FILE* fp, Settings& cfg, int Mode, CheckNotes* check) {
+  std::array<char, kCfgLineChars + 2> str_cfg{};
+  for (int number = 1;; ++number) {
+    size_t n = 0;
+    LineEnd end = read_cfg_line(fp, str_cfg, n);
+    if (end == LineEnd::kTooLong) {
+      if (!check) end_run_with_message(kMsgTooLong);
+      check->note(number, "longer than " + std::to_string(kCfgLineChars) + " characters: a run ends here with " +
+                              quoted(kMsgTooLong));
+      int c;
+      while ((c = std::fgetc(fp)) != EOF && c != '\n' && c != 0x1A) {
+      }
+      if (c == '\n') continue;
+      break;
+    }
+    const std::string_view line(str_cfg.data(), n);
+    if (n > 0 && line[0] == ';') {
+      if (end == LineEnd::kEndOfFile) break;
+      continue;
+    }
+    if (n == 0) {  // an empty line ends the settings
+      if (check && end != LineEnd::kEndOfFile) {
+        int rest = 0, first = 0;
+        for (int k = number + 1; end != LineEnd::kEndOfFile; ++k) {
+          end = read_cfg_line(fp, str_cfg, n);
+          if (end == LineEnd::kTooLong) {
+            int c;
+            while ((c = std::fgetc(fp)) != EOF && c != '\n' && c != 0x1A) {
+            }
+            end = c == '\n' ? LineEnd::kLineFeed : LineEnd::kEndOfFile;
+          } else if (n == 0) {
+            continue;
+          }
+          if (first == 0) first = k;
+          ++rest;
+        }
+        if (rest > 0)
+          check->note(number, "an empty line ends the settings: the " + std::to_string(rest) + " lines from line " +
+                                  std::to_string(first) + " on are not read");
+      }
+      break;
+    }
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+      if (check) check->note(number, quoted(line) + ": no '=', not a setting: ignored");
+    } else {
+      const std::string_view key = line.substr(0, eq);
+      const std::string_view value = GetCfg(static_cast<int>(eq), line);
+      size_t which = 0;
+      while (which < kKeys && key != kCfgKeys[which].name) ++which;
+      if (which == kKeys) {
+        if (check) check->note(number, why_no_key(line, key, value));
+      } else if (const CfgKey& k = kCfgKeys[which]; !k.field) {
+        Mode = read_mode(value);
+      } else {
+        std::span<char> field = k.field(cfg);
+        const size_t limit = longest_value(k, field);
+        if (value.size() > limit) {
+          const std::string msg = too_long_value_message(k.name, limit);
+          if (!check) end_run_with_message(msg.c_str());
+          std::string why = quoted(line) + ": a run ends here with " + quoted(msg);
+          if (value.find(';') != std::string_view::npos) why += " (a ';' after a value is part of it)";
+          check->note(number, why);
+          which = kKeys;
+        } else {
+          std::memcpy(field.data(), value.data(), value.size());
+          field[value.size()] = '\0';
+        }
+      }
+      if (check && which < kKeys) {
+        if (check->line_of[which] != 0)
+          check->note(check->line_of[which], std::string(kCfgKeys[which].name) + " is set again on line " +
+                                                 std::to_string(number) + ", which wins: this line is not used");
+        check->line_of[which] = number;
+      }
+    }
+    if (end == LineEnd::kEndOfFile) break;
+  }
+  return Mode;
+}
+
+// Opens the settings file of a run; nullptr with the message when it
+// cannot be.
+std::FILE* open_settings(const SettingsFile& place, std::string& message) {
+  if (place.place == SettingsPlace::kNone) {
+    message = std::string(kMsgCantOpen) + kMsgWhatToDo + " (none of " + settings_places() + ")";
+    return nullptr;
+  }
+  // A directory or a FIFO of that name is refused, not read as empty or
+  // waited on.
+  const char* reason = "";
+  std::FILE* fp = open_regular_stream(place.name.c_str(), reason);
+  if (!fp) message = with_reason(kMsgCantOpen, place.name.c_str(), reason);
+  return fp;
+}
+
+size_t key_index(const char* name) {
+  size_t k = 0;
+  while (k < kKeys && std::strcmp(kCfgKeys[k].name, name) != 0) ++k;
+  return k;
+}
+
+// The files that the settings name and a run opens: each dictionary that
+// its chain reaches, and the rules file when there is an English chain.
+void check_files(const Settings& cfg, CheckNotes& notes) {
+  const std::string pas = cfg.str_pas.data();
+  auto check_file = [&](const char* key, const char* base, const char* ext) {
+    const std::string name = pas + base + ext;
+    const char* reason = "";
+    std::FILE* fp = open_regular_stream(name.c_str(), reason);
+    if (fp) {
+      std::fclose(fp);
+      return;
+    }
+    std::string why = std::string(key) + "=" + base + ": " + name + ": " + reason;
+    const std::string_view b(base);
+    if (!b.empty() && is_blank(b.back())) why += " (the blank at the end of the value is part of the name)";
+    if (b.find(';') != std::string_view::npos) why += " (a ';' after a value is part of it)";
+    if (!pas.empty() && pas.back() != '/') why += " (Dic_Pass does not end in '/')";
+    const int line = notes.line_of[key_index(key)];
+    if (line != 0)
+      notes.note(line, why);
+    else
+      notes.out.problems.push_back(why);
+  };
+  bool any = false;
+  for (int first : {1, 5}) {
+    const int last = first == 1 ? 4 : 7;
+    bool reached = true;
+    for (int d = first; d <= last; ++d) {
+      const char* base = cfg.dic_names[static_cast<size_t>(d - 1)].data();
+      const std::string key = "Dic_" + std::to_string(d);
+      if (base[0] == '\0') {
+        reached = false;
+        continue;
+      }
+      any = true;
+      if (!reached) {
+        notes.note(notes.line_of[key_index(key.c_str())],
+                   key + "=" + base + ": never searched, since Dic_" + std::to_string(d - 1) + " is not set");
+        continue;
+      }
+      check_file(key.c_str(), base, ".dic");
+    }
+  }
+  if (!any) notes.out.problems.push_back("no dictionary is set: Dic_1 to Dic_7 are all empty");
+  if (cfg.dic_names[0][0] != '\0') {
+    if (cfg.str_syn[0] == '\0')
+      notes.out.problems.push_back("Syn is not set: a run on an English word cannot open its rules file");
+    else
+      check_file("Syn", cfg.str_syn.data(), ".syn");
+  }
 }
 
 }  // namespace
@@ -126,51 +333,47 @@ std::string_view GetCfg(int i, std::string_view str_cfg) {
 
 int read_settings(Settings& cfg, int Mode) {
   const SettingsFile place = find_settings_file();
-  // A directory or a FIFO of that name is refused, not read as empty or
-  // waited on.
-  const char* reason = "";
-  cfg.fp_cfg = place.place == SettingsPlace::kNone ? nullptr : open_regular_stream(place.name.c_str(), reason);
-  if (!cfg.fp_cfg) {
-    // Where it was looked for, or why the one found cannot be read.
-    if (place.place == SettingsPlace::kNone)
-      end_run_with_message((std::string(kMsgCantOpen) + " (none of " + settings_places() + ")").c_str());
-    end_run_for_file(kMsgCantOpen, place.name.c_str(), reason);
-  }
+  std::string message;
+  cfg.fp_cfg = open_settings(place, message);
+  if (!cfg.fp_cfg) end_run_with_message(message.c_str());
   std::snprintf(cfg.cfg_name.data(), cfg.cfg_name.size(), "%s", place.name.c_str());
   const CloseAtEnd close{cfg.fp_cfg};
-  std::array<char, kCfgLineChars + 2> str_cfg{};
-  for (;;) {
-    size_t n = 0;
-    const LineEnd end = read_cfg_line(cfg.fp_cfg, str_cfg, n);
-    if (end == LineEnd::kTooLong) end_run_with_message(kMsgTooLong);
-    const std::string_view line(str_cfg.data(), n);
-    if (n > 0 && line[0] == ';') {
-      if (end == LineEnd::kEndOfFile) break;
-      continue;
-    }
-    if (n == 0) break;  // an empty line ends the settings
-    const size_t eq = line.find('=');
-    if (eq != std::string_view::npos) {
-      const std::string_view key = line.substr(0, eq);
-      const std::string_view value = GetCfg(static_cast<int>(eq), line);
-      for (const CfgKey& k : kCfgKeys) {
-        if (key != k.name) continue;
-        if (!k.field) {
-          Mode = read_mode(value);
-          break;
-        }
-        std::span<char> field = k.field(cfg);
-        const size_t limit = longest_value(k, field);
-        if (value.size() > limit) too_long_value(k.name, limit);
-        std::memcpy(field.data(), value.data(), value.size());
-        field[value.size()] = '\0';
-        break;
-      }
-    }
-    if (end == LineEnd::kEndOfFile) break;
-  }
+  Mode = read_lines(cfg.fp_cfg, cfg, Mode, nullptr);
   if (!resolve_dic_pass(place, cfg.str_pas)) end_run_with_message(kMsgPassTooLong);
   return Mode;
+}
+
+SettingsCheck check_settings() {
+  SettingsCheck out;
+  const SettingsFile place = find_settings_file();
+  out.file = describe_settings(place);
+  out.passed_over = passed_over_settings(place);
+  std::string message;
+  std::FILE* fp = open_settings(place, message);
+  if (!fp) {
+    out.problems.push_back(message);
+    out.status = 2;
+    return out;
+  }
+  const CloseAtEnd close{fp};
+  static Settings cfg;  // large; kept off the stack
+  cfg = Settings{};
+  CheckNotes notes{out};
+  read_lines(fp, cfg, 1, &notes);
+  if (!resolve_dic_pass(place, cfg.str_pas)) {
+    const int line = notes.line_of[key_index("Dic_Pass")];
+    notes.note(line, std::string("a run ends with ") + quoted(kMsgPassTooLong));
+  } else {
+    check_files(cfg, notes);
+  }
+  for (int first : {1, 5}) {
+    std::string chain;
+    for (int d = first; d <= (first == 1 ? 4 : 7) && cfg.dic_names[static_cast<size_t>(d - 1)][0] != '\0'; ++d)
+      chain += std::string(chain.empty() ? "" : ", ") + cfg.dic_names[static_cast<size_t>(d - 1)].data();
+    (first == 1 ? out.english : out.japanese) = chain;
+  }
+  out.status = out.problems.empty() ? 0 : 1;
+  return out;
 }
 
 }  // namespace addin

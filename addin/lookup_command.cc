@@ -300,8 +300,14 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, st
     const int first = first_of_chain(r.cap.CharAtr);
     host.take_message();
     try {
-      // A word whose chain --dict left empty is in no dictionary.
-      if (r.cap.size > 0 && r.cfg.dic_names[static_cast<size_t>(first - 1)][0] != '\0') {
+      // A word whose chain --dict left empty is in no dictionary; one whose
+      // chain the settings leave empty cannot be looked up at all.
+      const bool chain_set = r.cfg.dic_names[static_cast<size_t>(first - 1)][0] != '\0';
+      if (r.cap.size > 0 && !chain_set && l.dict_args.empty())
+        w.error = std::string("no ") + (first == 1 ? "English" : "Japanese") + " dictionary: Dic_" +
+                  std::to_string(first) + " is not set in " + r.cfg.cfg_name.data() +
+                  " (mirka --check-config shows why)";
+      if (r.cap.size > 0 && chain_set) {
         if (r.cap.CharAtr != kCharAtrDoubleByte && !rules_read) {
           read_rules(r.cfg, r.rules);
           rules_read = true;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "addin/config.h"
 #include "addin/lookup_command.h"
 #include "addin/main_flow.h"
 #include "addin/settings_file.h"
@@ -28,10 +29,40 @@ std::string shown_argument(const char* arg) {
   return s;
 }
 
+// Text read from a settings file or the file system, as the terminal may
+// show it: valid UTF-8 kept, any other byte that is not printable ASCII
+// as '?'.
+std::string shown_text(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    for (size_t k = 1; k < n; ++k)
+      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) n = 0;
+    if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F))) {
+      out += '?';
+      ++i;
+    } else {
+      out.append(s, i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
+// The settings file a run here reads, and those it wins over.
+std::string settings_in_use() {
+  const addin::SettingsFile f = addin::find_settings_file();
+  std::string s = shown_text(addin::describe_settings(f));
+  for (const std::string& lost : addin::passed_over_settings(f)) s += "\n  passed over: " + shown_text(lost);
+  return s;
+}
+
 void print_help() {
   std::printf(
       "Usage: mirka\n"
       "       %s\n"
+      "       mirka --check-config\n"
       "       mirka --help\n"
       "       mirka --version\n"
       "\n"
@@ -41,7 +72,9 @@ void print_help() {
       "mirka lookup prints the hits of each WORD without an editor, as text or,\n"
       "with --json, one JSON object a line; --dict N (1 to 7, or a base name)\n"
       "searches only that dictionary. Exit status of lookup: 0 every word found,\n"
-      "1 one was not, 2 an error.\n"
+      "1 one was not, 2 an error. mirka --check-config reads the settings as a run\n"
+      "does and reports each line that a run ignores or cannot use, and each file\n"
+      "named that is missing: exit 0 when all is well.\n"
       "\n"
       "Settings: %s\n"
       "  read from MIRKA.CFG of the current directory, else $MIRKA_CFG, else\n"
@@ -49,7 +82,23 @@ void print_help() {
       "Indexes of dictionaries in directories you cannot write go to\n"
       "  $XDG_CACHE_HOME/mirka/ (default ~/.cache/mirka/).\n"
       "See mirka(1), mirka.cfg(5), mirka.dic(5) and mirka.syn(5).\n",
-      addin::kLookupUsage, addin::describe_settings(addin::find_settings_file()).c_str());
+      addin::kLookupUsage, settings_in_use().c_str());
+}
+
+int check_config() {
+  const addin::SettingsCheck c = addin::check_settings();
+  std::printf("Settings: %s\n", shown_text(c.file).c_str());
+  for (const std::string& lost : c.passed_over) std::printf("  passed over: %s\n", shown_text(lost).c_str());
+  for (const std::string& p : c.problems) std::printf("%s\n", shown_text(p).c_str());
+  if (c.status == 2) return 2;
+  std::printf("English dictionaries: %s\nJapanese dictionaries: %s\n",
+              c.english.empty() ? "none" : shown_text(c.english).c_str(),
+              c.japanese.empty() ? "none" : shown_text(c.japanese).c_str());
+  if (c.status == 0)
+    std::puts("All is well.");
+  else
+    std::printf("%zu problem%s.\n", c.problems.size(), c.problems.size() == 1 ? "" : "s");
+  return c.status;
 }
 
 int run_in_editor() {
@@ -75,6 +124,7 @@ int main(int argc, char** argv) {
     print_help();
     return 0;
   }
+  if (first == "--check-config") return check_config();
   if (first == "--version") {
     std::puts("mirka " MIRKA_VERSION);
     return 0;

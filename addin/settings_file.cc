@@ -59,6 +59,25 @@ std::string settings_places() {
   return s;
 }
 
+std::vector<std::string> passed_over_settings(const SettingsFile& f) {
+  std::vector<std::string> lost;
+  if (f.place == SettingsPlace::kCurrentDirectory) {
+    const char* v = std::getenv(kVariable);
+    if (v && v[0] != '\0')
+      lost.push_back(std::string(v) + " (named by $" + kVariable + "): " + kCfgName +
+                     " of the current directory comes first");
+  }
+  if (f.place == SettingsPlace::kCurrentDirectory || f.place == SettingsPlace::kVariable) {
+    const std::string user = user_config();
+    if (!user.empty() && exists(user))
+      lost.push_back(
+          user + ": " +
+          (f.place == SettingsPlace::kVariable ? std::string("$") + kVariable : std::string("./") + kCfgName) +
+          " comes first");
+  }
+  return lost;
+}
+
 std::string describe_settings(const SettingsFile& f) {
   switch (f.place) {
     case SettingsPlace::kCurrentDirectory:

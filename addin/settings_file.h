@@ -1,6 +1,7 @@
 // Where MIRKA.CFG is read from, and file names in it made whole.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "addin/state/limits.h"
 
@@ -27,6 +28,10 @@ SettingsFile find_settings_file();
 // The places looked at, for the message when none was found, with the
 // home directory as "~".
 std::string settings_places();
+
+// The settings files that f wins over, each described with why it loses:
+// a $MIRKA_CFG set, or the user's own that exists.
+std::vector<std::string> passed_over_settings(const SettingsFile& f);
 
 // f described for a person: its name and where it was found.
 std::string describe_settings(const SettingsFile& f);

@@ -146,8 +146,8 @@ TEST(ReadSettings, Failures) {
   const CfgRun none = get_pass(nullptr);
   EXPECT_TRUE(none.ended);
   // The places looked at are named (the tests' own config directory).
-  EXPECT_EQ(none.msgs, std::vector<std::string>{
-                           "msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, /nonexistent/mirka/MIRKA.CFG)"});
+  EXPECT_EQ(none.msgs, std::vector<std::string>{"msg0 MIRKA.CFG can't open ! Run scripts/dictionaries.sh or set "
+                                                "MIRKA_CFG (none of ./MIRKA.CFG, /nonexistent/mirka/MIRKA.CFG)"});
 }
 
 TEST(ReadSettings, LimitsThatStillFit) {

@@ -96,7 +96,8 @@ TEST(Flow, FailuresShowTheirMessageAndLeaveTheText) {
        "we run\r\n",
        true,
        false,
-       "msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, /nonexistent/mirka/MIRKA.CFG)"},
+       "msg0 MIRKA.CFG can't open ! Run scripts/dictionaries.sh or set MIRKA_CFG (none of ./MIRKA.CFG, "
+       "/nonexistent/mirka/MIRKA.CFG)"},
       {"79-character line",
        {"Dic_1=en", ";" + std::string(78, 'x')},
        "we run\r\n",

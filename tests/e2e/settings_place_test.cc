@@ -111,7 +111,8 @@ TEST(SettingsPlace, CurrentDirectoryThenVariableThenUserConfigThenNone) {
       EXPECT_EQ(c.text, o.text) << o.log;
     } else {
       EXPECT_TRUE(
-          o.logged("msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, " + p.root.file("xdg") + "/mirka/MIRKA.CFG)"))
+          o.logged("msg0 MIRKA.CFG can't open ! Run scripts/dictionaries.sh or set MIRKA_CFG (none of ./MIRKA.CFG, " +
+                   p.root.file("xdg") + "/mirka/MIRKA.CFG)"))
           << o.log;
       EXPECT_EQ("run\r\n", o.text);
     }
@@ -125,8 +126,9 @@ TEST(SettingsPlace, DefaultUserConfigIsUnderHomeAndAMissingVariableFileIsNamed) 
   EXPECT_EQ("run( HOME )\r\n", p.run({"HOME=" + p.home}).text);
   // The home directory is shown as "~" in the places looked at.
   fs::remove(p.home + "/.config/mirka/MIRKA.CFG");
-  EXPECT_TRUE(
-      p.run({"HOME=" + p.home}).logged("msg0 MIRKA.CFG can't open ! (none of ./MIRKA.CFG, ~/.config/mirka/MIRKA.CFG)"));
+  EXPECT_TRUE(p.run({"HOME=" + p.home})
+                  .logged("msg0 MIRKA.CFG can't open ! Run scripts/dictionaries.sh or set MIRKA_CFG (none of "
+                          "./MIRKA.CFG, ~/.config/mirka/MIRKA.CFG)"));
 
   const Outcome o = p.run({"HOME=" + p.home, "MIRKA_CFG=" + p.root.file("missing.cfg")});
   // A long name loses its leading directories, so the message fits the
@@ -244,6 +246,103 @@ TEST(ReadOnlyDictionary, AReadOnlyFileInAWritableDirectoryIsSearched) {
   const Outcome miss = p.run({"HOME=" + p.home});
   EXPECT_TRUE(miss.logged("msg0 Dictionary is read-only ! Nothing registered. (d.dic: Permission denied)")) << miss.log;
   EXPECT_EQ("run FOUND\r\n", read_file(p.cwd + "/d.dic"));
+}
+
+}  // namespace
+
+namespace {
+
+// mirka with args (no editor session) in the current directory of p.
+Outcome run_program(const Place& p, const std::string& args, const std::vector<std::string>& vars) {
+  std::string cmd = "cd '" + p.cwd + "' && env -i PATH=/usr/bin:/bin HOME='" + p.home + "'";
+  for (const std::string& v : vars) cmd += " '" + v + "'";
+  cmd += " '" + bin_path("mirka") + "' " + args + " </dev/null >'" + p.root.file("out") + "' 2>&1";
+  const int st = std::system(cmd.c_str());
+  Outcome o;
+  o.status = st != -1 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  o.log = read_file(p.root.file("out"));
+  return o;
+}
+
+TEST(SettingsCheck, ReportsEachLineARunIgnoresOrCannotUse) {
+  struct Case {
+    std::string cfg;  // MIRKA.CFG of the current directory, which holds d.dic and r.syn
+    int status;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"; mine\r\nDic_1=d\r\nSyn=r\r\nMode=2\r\n", 0, {"English dictionaries: d\n", "All is well.\n"}},
+      // Every line is reported, also after one that would end a run.
+      {"Dic_1 = d\r\nDic_1=toolongname\r\nDicc_5=d\r\ndic_pass=x/\r\nDic_1=d\r\nSyn=r\r\n",
+       1,
+       {"line 1: \"Dic_1 = d\": blanks around '=' belong to the key and the value, so no key is set: write Dic_1=d\n",
+        "line 2: \"Dic_1=toolongname\": a run ends here with \"Value of Dic_1 is too long ! (8 at most)\"\n",
+        "line 3: \"Dicc_5=d\": unknown key \"Dicc_5\", ignored (the keys: Dic_Pass, Dic_1, Dic_2, ", "Longest",
+        "line 4: \"dic_pass=x/\": unknown key; letter case matters: Dic_Pass\n", "4 problems.\n"}},
+      {"Dic_1=d\r\nSyn=r\r\nDic_2=gone\r\nDic_4=e\r\n",
+       1,
+       {"line 3: Dic_2=gone: gone.dic: No such file or directory\n",
+        "line 4: Dic_4=e: never searched, since Dic_3 is not set\n"}},
+      {"Dic_1=d \r\nSyn=r\r\n", 1, {"(the blank at the end of the value is part of the name)"}},
+      {"Dic_1=d ; mine\r\nSyn=r\r\n", 1, {"(a ';' after a value is part of it)"}},
+      {"Dic_1=x\r\nDic_1=d\r\nSyn=r\r\n",
+       1,
+       {"line 1: Dic_1 is set again on line 2, which wins: this line is not used\n"}},
+      {"Dic_1=d\r\n; " + std::string(77, 'c') + "\r\nSyn=r\r\n",
+       1,
+       {"line 2: longer than 78 characters: a run ends here with \"One Line of CfgFile is too long !\"\n"}},
+      {"Dic_1=d\r\n\r\nSyn=r\r\nMode=2\r\n",
+       1,
+       {"line 2: an empty line ends the settings: the 2 lines from line 3 on"}},
+      {"Dic_1=d\r\nSelect\r\nSyn=r\r\n", 1, {"line 2: \"Select\": no '=', not a setting: ignored\n"}},
+      {"Mode=2\r\n", 1, {"no dictionary is set: Dic_1 to Dic_7 are all empty\n"}},
+      {"Dic_1=d\r\n", 1, {"Syn is not set"}},
+  };
+  for (const Case& c : cases) {
+    Place p;
+    Place::dictionary(p.cwd, "d", "x");
+    write_file(p.cwd + "/MIRKA.CFG", c.cfg);
+    const Outcome o = run_program(p, "--check-config", {});
+    EXPECT_EQ(c.status, o.status) << c.cfg << o.log;
+    EXPECT_EQ(0u, o.log.find("Settings: MIRKA.CFG of the current directory\n")) << o.log;
+    for (const std::string& s : c.said) EXPECT_NE(std::string::npos, o.log.find(s)) << s << "\n--\n" << o.log;
+  }
+}
+
+TEST(SettingsCheck, NamesTheFileThatWinsAndThoseItWinsOver) {
+  Place p;
+  Place::dictionary(p.cwd, "d", "x");
+  write_file(p.cwd + "/MIRKA.CFG", cfg(""));
+  fs::create_directories(p.home + "/.config/mirka");
+  write_file(p.home + "/.config/mirka/MIRKA.CFG", cfg(""));
+  const std::string other = p.root.file("other.cfg");
+  for (const char* args : {"--check-config", "--help"}) {
+    const Outcome o = run_program(p, args, {"MIRKA_CFG=" + other});
+    EXPECT_NE(std::string::npos, o.log.find("Settings: MIRKA.CFG of the current directory\n  passed over: " + other +
+                                            " (named by $MIRKA_CFG): MIRKA.CFG of the current directory comes first\n"
+                                            "  passed over: " +
+                                            p.home + "/.config/mirka/MIRKA.CFG: ./MIRKA.CFG comes first\n"))
+        << args << "\n"
+        << o.log;
+  }
+  fs::remove(p.cwd + "/MIRKA.CFG");
+  fs::remove(p.home + "/.config/mirka/MIRKA.CFG");
+  const Outcome none = run_program(p, "--check-config", {});
+  EXPECT_EQ(2, none.status);
+  EXPECT_NE(std::string::npos,
+            none.log.find("MIRKA.CFG can't open ! Run scripts/dictionaries.sh or set MIRKA_CFG (none "
+                          "of ./MIRKA.CFG, ~/.config/mirka/MIRKA.CFG)\n"))
+      << none.log;
+}
+
+TEST(SettingsCheck, ALookupWithNoDictionaryForItsWordNamesTheSettingsRead) {
+  Place p;
+  Place::dictionary(p.root.file("conf"), "d", "x");
+  write_file(p.root.file("conf/MIRKA.CFG"), "Dic_1 = d\r\nDic_5=d\r\nSyn=r\r\n");
+  const Outcome o = run_program(p, "lookup run", {"MIRKA_CFG=" + p.root.file("conf/MIRKA.CFG")});
+  EXPECT_EQ(2, o.status);
+  EXPECT_EQ("mirka: run: no English dictionary: Dic_1 is not set in " + p.root.file("conf/MIRKA.CFG") +
+                " (mirka --check-config shows why)\n",
+            o.log);
 }
 
 }  // namespace
