@@ -22,14 +22,19 @@ forbidden=$(awk '
 # The mirka program itself installs the stand-in: the one add-in file that may.
 forbidden=$(grep -v '^addin platform/editor$' <<<"$forbidden" || true)
 add_in=$(grep -l '"platform/editor/' addin/*.cc addin/*.h 2>/dev/null | grep -v '^addin/mirka_main.cc$' || true)
+# The add-in's library reaches no terminal: only the program's own files,
+# main and the front of mirka lookup, may.
+terminal=$(grep -l '"platform/terminal/' addin/*.cc addin/*.h 2>/dev/null |
+  grep -Ev '^addin/(mirka_main\.cc|lookup_command\.(cc|h))$' || true)
 
 if [ "$verbose" = 1 ]; then
   awk '$1 != $2 { print $1 " -> " $2 }' <<<"$edges"
 fi
-if [ -n "$forbidden" ] || [ -n "$add_in" ]; then
+if [ -n "$forbidden" ] || [ -n "$add_in" ] || [ -n "$terminal" ]; then
   echo "includes that run the wrong way:" >&2
   [ -n "$forbidden" ] && awk '{ print "  " $1 " -> " $2 }' <<<"$forbidden" >&2
   [ -n "$add_in" ] && sed 's/^/  stand-in included by /' <<<"$add_in" >&2
+  [ -n "$terminal" ] && sed 's/^/  terminal kit included by the add-in library: /' <<<"$terminal" >&2
   exit 1
 fi
 echo "include graph: no arrow runs up"
