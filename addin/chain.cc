@@ -19,7 +19,7 @@ struct HitState {
   int size = 0;
   Line str_m{};
   std::array<char, 6> str_op{};
-  int OrgAtr = 0, Sufno = 0, oldSufno = 0;
+  int OrgAtr = kOrgAtrNoRule, Sufno = 0, oldSufno = 0;
 };
 
 void save_hit(const Run& r, HitState& h) {
@@ -52,7 +52,7 @@ void take_hit(Run& r, bool continues) {
 // than the entry "lines" means.
 void take_hits(Run& r) {
   const char base = r.cfg.str_base[0];
-  const bool as_written = r.rules.OrgAtr == 0 && r.cap.oldCharAtr != kCharAtrDoubleByte &&
+  const bool as_written = r.rules.OrgAtr == kOrgAtrNoRule && r.cap.oldCharAtr != kCharAtrDoubleByte &&
                           !std::memchr(r.cap.str.data(), '+', static_cast<size_t>(r.cap.size));
   if ((base != '1' && base != '2') || !as_written) {
     take_hit(r, false);

@@ -109,9 +109,9 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
   // Rules next to it with the same ending and replacement ("s" of a plural
   // and of a third person) want theirs too, and the note is that of the
   // rule whose part the first item shown has.
-  const SynInfo* rule = rules.OrgAtr == 0 ? nullptr : rule_at(rules, rules.Sufno - 1);
+  const SynInfo* rule = rules.OrgAtr == kOrgAtrNoRule ? nullptr : rule_at(rules, rules.Sufno - 1);
   int from = rules.Sufno - 1, to = rules.Sufno - 1;
-  if (rule && rules.OrgAtr == 1 && is_suffix_rule(*rule)) {
+  if (rule && rules.OrgAtr == kOrgAtrOneRule && is_suffix_rule(*rule)) {
     auto same = [&](int i) {
       const SynInfo* o = rule_at(rules, i);
       return o && is_suffix_rule(*o) && o->pSufWord == rule->pSufWord && o->pBchange == rule->pBchange;

@@ -125,10 +125,10 @@ bool find_in_dictionary(Capture& cap, Rules& rules, Dictionary& dic, const Looku
 }
 
 bool find_base_form(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup) {
-  if (cap.oldCharAtr == 2) return false;
+  if (cap.oldCharAtr == kCharAtrDoubleByte) return false;
   rules.Sufno = 0;
   rules.cnv = 1;
-  rules.OrgAtr = 0;
+  rules.OrgAtr = kOrgAtrNoRule;
   cap.CharAtr = cap.oldCharAtr;
   reset_for_rules(cap);
   Word written = cap.str;
