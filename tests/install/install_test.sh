@@ -239,16 +239,39 @@ deb)
            ./usr/share/vim/vimfiles/pack/mirka/start/mirka/plugin/mirka.vim ./usr/share/emacs/site-lisp/mirka.el; do
     grep -qx -- "$f" <<<"$contents" || fail "$f not in the package"
   done
-  # Installed into a scratch root with dpkg itself, when dpkg lets us.
+  grep -qx -- ./usr/share/doc/mirka/copyright <<<"$contents" || fail "no copyright file in the package"
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/mirka/copyright >"$work/copyright"
+  expect_has "$(cat "$work/copyright")" "Files: usr/share/mirka/*" "copyright of the samples"
+  description=$(dpkg-deb -f "$deb" Description)
+  for what in mirka-edit lexmap Vim Neovim Emacs "manual pages" "bash completion" "sample dictionaries"; do
+    expect_has "$description" "$what" "Description"
+  done
+  # Installed into a scratch root with dpkg itself, used there, then
+  # removed and purged: nothing is left but dpkg's own records. The
+  # maintainer scripts run outside the root, which holds no shell.
   root=$work/root
   mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
   : >"$root/var/lib/dpkg/status"
-  if dpkg --root="$root" --force-depends --force-not-root --log=/dev/null -i "$deb" >"$work/dpkg.log" 2>&1; then
+  dpkg_root() { dpkg --root="$root" --force-not-root --force-script-chrootless --log=/dev/null "$@" >>"$work/dpkg.log" 2>&1; }
+  if dpkg_root --force-depends -i "$deb"; then
     [ -x "$root/usr/bin/lexmap" ] || fail "dpkg -i left no lexmap"
     expect_has "$(zcat "$root/usr/share/man/man5/mirka.cfg.5.gz" | sed 's/\\://g')" "/usr/share/mirka/MIRKA.CFG" "paths in the packaged pages"
     "$root/usr/bin/lexmap" 1 "$root/usr/share/mirka/pdic/standard.txt" "$work/en.dic"
-    dpkg --root="$root" --force-not-root --log=/dev/null -r mirka >>"$work/dpkg.log" 2>&1 || fail "dpkg -r"
-    [ ! -e "$root/usr/bin/lexmap" ] || fail "dpkg -r left lexmap"
+    # The installed settings, as the user running this test (root in CI).
+    (cd "$work" && MIRKA_CFG="$root/usr/share/mirka/MIRKA.CFG" "$root/usr/bin/mirka" lookup runs 林檎 >"$work/lookup.out") ||
+      fail "lookup through the installed settings: $(cat "$work/lookup.out")"
+    expect_has "$(cat "$work/lookup.out")" "apple" "lookup through the installed settings"
+    MIRKA_CFG="$root/usr/share/mirka/MIRKA.CFG" "$root/usr/bin/mirka" --check-config >"$work/check.out" ||
+      fail "the installed settings do not pass the check: $(cat "$work/check.out")"
+    dpkg_root -r mirka || { cat "$work/dpkg.log" >&2; fail "dpkg -r"; }
+    left=$(cd "$root" && find . -mindepth 1 -path ./var -prune -o -print)
+    [ -z "$left" ] || fail "dpkg -r left: $left"
+    dpkg_root -P mirka || { cat "$work/dpkg.log" >&2; fail "dpkg -P"; }
+    left=$(cd "$root" && find . -mindepth 1 -path ./var -prune -o -print; find var/lib/dpkg/info -name 'mirka.*')
+    [ -z "$left" ] || fail "dpkg -P left: $left"
+  elif [ "$(id -u)" = 0 ]; then
+    cat "$work/dpkg.log" >&2
+    fail "dpkg -i into a scratch root"
   else
     echo "dpkg -i into a scratch root not possible here; the package was checked with dpkg-deb:" >&2
     cat "$work/dpkg.log" >&2
