@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "addin/word_search.h"
-#include "platform/terminal/display_codec.h"
+#include "platform/text/display_codec.h"
 
 namespace addin {
 
@@ -55,8 +55,8 @@ std::string json_string(const std::string& utf8) {
 struct Writer {
   std::FILE* out;
   std::FILE* err;
-  const platform::terminal::DisplayCodec& shown;  // the locale's
-  const platform::terminal::DisplayCodec& utf8;
+  const platform::text::DisplayCodec& shown;  // the locale's
+  const platform::text::DisplayCodec& utf8;
 
   void json(const std::string& arg, const WordResult& w) const {
     auto u = [this](const std::string& sjis) { return json_string(utf8.to_display(sjis)); };
@@ -124,8 +124,8 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, st
   }
   if (l.words.empty()) return usage_error(err, "no WORD to look up");
 
-  const platform::terminal::DisplayCodec shown;
-  const platform::terminal::DisplayCodec utf8("UTF-8");
+  const platform::text::DisplayCodec shown;
+  const platform::text::DisplayCodec utf8("UTF-8");
   const Writer writer{out, err, shown, utf8};
   auto failed = [&](const char* what) {
     host.clear_progress();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "editors/mirka-edit/mirka_edit.h"
-#include "platform/terminal/display_codec.h"
+#include "platform/text/display_codec.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
       return 0;
     } else if (!ended && a[0] == '-' && a[1] != '\0') {
       std::fprintf(stderr, "mirka-edit: unknown option '%s' (put -- before a file name that begins with -)\n",
-                   platform::terminal::escape_controls(a).c_str());
+                   platform::text::escape_controls(a).c_str());
       return 2;
     } else if (file) {
       std::fprintf(stderr, "mirka-edit: one FILE only (see mirka-edit --help)\n");

@@ -12,9 +12,9 @@
 #include "editors/mirka-edit/save_file.h"
 #include "editors/mirka-edit/text_editor.h"
 #include "platform/files/files.h"
-#include "platform/terminal/display_codec.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/raw_mode.h"
+#include "platform/text/display_codec.h"
 
 namespace mirka_edit {
 
@@ -63,7 +63,7 @@ int run(const std::string& path) {
     std::fprintf(stderr, "mirka-edit: needs a terminal\n");
     return 1;
   }
-  const std::string shown = terminal::escape_controls(path);  // for messages
+  const std::string shown = platform::text::escape_controls(path);  // for messages
   std::string bytes, error;
   bool is_new = false;
   if (!read_user_file(path, bytes, is_new, error)) {

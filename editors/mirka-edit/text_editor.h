@@ -10,17 +10,17 @@
 
 #include "editors/mirka-edit/addin_run.h"
 #include "platform/editor/edit_buffer.h"
-#include "platform/terminal/display_codec.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/text_window.h"
+#include "platform/text/display_codec.h"
 
 namespace mirka_edit {
 
 using platform::editor::EditBuffer;
-using platform::terminal::DisplayCodec;
 using platform::terminal::Frame;
 using platform::terminal::Key;
+using platform::text::DisplayCodec;
 
 struct TextEditorIo {
   std::function<AddinResult(const AddinRequest&)> run_addin;

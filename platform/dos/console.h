@@ -25,16 +25,8 @@ int getch();
 // (the locale's codeset; bytes that do not convert are written as they are).
 void console_write(const char* sjis, size_t n);
 
-// Shift-JIS (CP932) text in the terminal's character set: UTF-8 unless the
-// locale's codeset is Shift_JIS or CP932. A double-byte character with lead
-// byte 85h or 86h becomes a one-column line-drawing character. Other bytes
-// that do not convert are kept as they are, or shown as <XX> when
-// show_unconvertible is set.
+// Shift-JIS (CP932) text in the terminal's character set (the locale's,
+// looked up once), as platform::text::to_codeset makes it.
 std::string to_terminal(std::string_view sjis, bool show_unconvertible = false);
-// The same conversion into a named codeset (the locale's is looked up once).
-std::string to_codeset(std::string_view sjis, const char* codeset, bool show_unconvertible);
-
-// The codeset of the user's locale, as console output uses it.
-const char* terminal_codeset();
 
 }  // namespace platform::dos

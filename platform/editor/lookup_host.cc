@@ -9,7 +9,7 @@
 #include "platform/dos/far_ptr.h"
 #include "platform/dos/int21.h"
 #include "platform/protocol/host_protocol.h"
-#include "platform/terminal/display_codec.h"
+#include "platform/text/display_codec.h"
 
 namespace platform::editor {
 
@@ -29,7 +29,7 @@ struct LookupHost {
   bool progress_shown = false;
   std::chrono::steady_clock::time_point last_progress{};
   bool terminal = false;
-  const platform::terminal::DisplayCodec* codec = nullptr;
+  const platform::text::DisplayCodec* codec = nullptr;
 };
 
 LookupHost& host() {
@@ -102,7 +102,7 @@ int no_key() { return platform::dos::kKeyEsc; }
 }  // namespace
 
 void start_lookup_host() {
-  static const platform::terminal::DisplayCodec codec;
+  static const platform::text::DisplayCodec codec;
   host().codec = &codec;
   host().terminal = isatty(STDERR_FILENO) == 1;
   platform::dos::set_int21_handler(answer);

@@ -8,9 +8,9 @@
 namespace platform::editor {
 
 using terminal::Frame;
-using terminal::Glyph;
 using terminal::Key;
 using terminal::KeyName;
+using text::Glyph;
 
 namespace {
 

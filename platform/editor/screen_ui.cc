@@ -15,15 +15,15 @@
 
 namespace platform::editor {
 
-using terminal::DisplayCodec;
 using terminal::draw_text_window;
 using terminal::FdKeyBytes;
 using terminal::Frame;
-using terminal::Glyph;
 using terminal::Key;
 using terminal::KeyName;
 using terminal::TextSpan;
 using terminal::TextView;
+using text::DisplayCodec;
+using text::Glyph;
 
 ScreenUi::ScreenUi(const Editor& ed, const char* codeset, ScreenIo io) : ed_(ed), codec_(codeset), io_(std::move(io)) {}
 

@@ -11,10 +11,10 @@
 
 #include "platform/editor/editor.h"
 #include "platform/editor/ui.h"
-#include "platform/terminal/display_codec.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/text_window.h"
+#include "platform/text/display_codec.h"
 
 namespace platform::editor {
 
@@ -68,7 +68,7 @@ class ScreenUi final : public Ui {
   bool edit_key(const terminal::Key& key, size_t room);
 
   const Editor& ed_;
-  terminal::DisplayCodec codec_;
+  text::DisplayCodec codec_;
   ScreenIo io_;
   terminal::Frame frame_{1, 1};
   terminal::WindowTop top_;

@@ -15,7 +15,7 @@
 #include "platform/editor/editor.h"
 #include "platform/editor/screen_ui.h"
 #include "platform/editor/session_files.h"
-#include "platform/terminal/display_codec.h"
+#include "platform/text/display_codec.h"
 
 namespace platform::editor {
 
@@ -40,7 +40,7 @@ int key_reader() { return answer_key_read(g_session->editor); }
 
 void complain(const std::string& what) {
   // Names in it come from outside; its reader may be a terminal.
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, platform::terminal::escape_controls(what).c_str());
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, platform::text::escape_controls(what).c_str());
 }
 
 }  // namespace

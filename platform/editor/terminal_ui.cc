@@ -10,21 +10,21 @@
 #include "platform/editor/console_key.h"
 #include "platform/editor/edit_buffer.h"
 #include "platform/editor/ui.h"
-#include "platform/terminal/display_codec.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/raw_mode.h"
+#include "platform/text/display_codec.h"
 #include "platform/text/sjis.h"
 
 namespace platform::editor {
 namespace {
 
-using terminal::DisplayCodec;
 using terminal::enter_raw_terminal;
 using terminal::FdKeyBytes;
 using terminal::Key;
 using terminal::KeyName;
 using terminal::leave_raw_terminal;
 using terminal::RawOptions;
+using text::DisplayCodec;
 
 long now_ms() {
   struct timespec ts;

@@ -2,7 +2,7 @@
 // so the last column can be written without a pending wrap erasing it.
 #include "platform/terminal/frame.h"
 
-#include "platform/terminal/display_codec.h"
+#include "platform/text/display_codec.h"
 
 namespace platform::terminal {
 
@@ -29,13 +29,13 @@ int Frame::put(int row, int col, const std::string& shown, int width, bool rever
 }
 
 int Frame::put_text(int row, int col, const std::string& raw, bool reverse, bool bold) {
-  const std::string text = escape_controls(raw);
+  const std::string text = text::escape_controls(raw);
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
     if (i + len > text.size()) len = text.size() - i;
     const std::string ch = text.substr(i, len);
-    col = put(row, col, ch, utf8_width(ch), reverse, bold);
+    col = put(row, col, ch, text::utf8_width(ch), reverse, bold);
     i += len;
   }
   return col;

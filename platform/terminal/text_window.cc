@@ -17,13 +17,13 @@ size_t screen_line_of(const std::vector<ScreenLine>& sl, size_t col) {
 
 }  // namespace
 
-std::vector<ScreenLine> wrap_line(const DisplayCodec& codec, std::string_view line, int width) {
+std::vector<ScreenLine> wrap_line(const text::DisplayCodec& codec, std::string_view line, int width) {
   if (width < 1) width = 1;
   std::vector<ScreenLine> out(1);
   int col = 0;
   for (size_t i = 0; i < line.size();) {
     const bool tab = line[i] == '\t';
-    Glyph g = tab ? Glyph{" ", 1, 1} : codec.glyph(line.data() + i, line.size() - i);
+    text::Glyph g = tab ? text::Glyph{" ", 1, 1} : codec.glyph(line.data() + i, line.size() - i);
     if ((col + std::min(g.width, width) > width || (tab && col >= width)) && col > 0) {
       out.back().end = i;
       out.emplace_back();
@@ -46,8 +46,8 @@ std::vector<ScreenLine> wrap_line(const DisplayCodec& codec, std::string_view li
   return out;
 }
 
-void draw_text_window(Frame& frame, int first_row, int rows, int width, const DisplayCodec& codec, const TextView& view,
-                      WindowTop& top) {
+void draw_text_window(Frame& frame, int first_row, int rows, int width, const text::DisplayCodec& codec,
+                      const TextView& view, WindowTop& top) {
   if (rows < 1 || view.line_count == 0) return;
   width = std::max(1, std::min(width, frame.cols()));
   const size_t cur_line = std::min(view.cursor.line, view.line_count - 1);

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/display_codec.h"
 #include "platform/terminal/frame.h"
+#include "platform/text/display_codec.h"
 
 namespace platform::terminal {
 
@@ -34,7 +34,7 @@ struct TextSpan {
 struct Piece {
   size_t offset;  // byte offset in the stored line
   int col;        // screen column from the window's left edge
-  Glyph glyph;
+  text::Glyph glyph;
 };
 struct ScreenLine {
   size_t begin = 0, end = 0;
@@ -43,7 +43,7 @@ struct ScreenLine {
 
 // Wraps a stored line at width columns; tabs go to the next multiple of 8.
 // An empty line gives one empty screen line.
-std::vector<ScreenLine> wrap_line(const DisplayCodec& codec, std::string_view line, int width);
+std::vector<ScreenLine> wrap_line(const text::DisplayCodec& codec, std::string_view line, int width);
 
 struct TextView {
   size_t line_count = 0;
@@ -62,7 +62,7 @@ struct WindowTop {
 // Draws view into rows [first_row, first_row + rows) of frame, width columns
 // wide, moving top as needed to keep the cursor in view, and puts the
 // frame's cursor on the text cursor.
-void draw_text_window(Frame& frame, int first_row, int rows, int width, const DisplayCodec& codec, const TextView& view,
-                      WindowTop& top);
+void draw_text_window(Frame& frame, int first_row, int rows, int width, const text::DisplayCodec& codec,
+                      const TextView& view, WindowTop& top);
 
 }  // namespace platform::terminal

@@ -14,9 +14,11 @@
 #include "platform/dos/far_ptr.h"
 #include "platform/dos/file_time.h"
 #include "platform/dos/int21.h"
+#include "platform/text/display_codec.h"
 #include "tests/support/scratch.h"
 
 using namespace platform::dos;
+using platform::text::to_codeset;
 
 namespace {
 

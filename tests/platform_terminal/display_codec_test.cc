@@ -1,12 +1,12 @@
 // Display conversion of Shift-JIS, and typed text back.
-#include "platform/terminal/display_codec.h"
+#include "platform/text/display_codec.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/terminal/frame.h"
 #include "tests/support/scratch.h"
 
-namespace platform::terminal {
+namespace platform::text {
 namespace {
 
 using testing_support::sjis;
@@ -97,11 +97,11 @@ TEST(DisplayCodec, OutsideTextHasItsControlBytesShown) {
   // Shift-JIS messages of the line-by-line terminal: line ends too.
   DisplayCodec codec("UTF-8");
   EXPECT_EQ("a^M^Jb^[[2J", codec.to_display("a\r\nb\x1b[2J"));
-  Frame f(1, 20);
+  terminal::Frame f(1, 20);
   f.put_text(0, 0, "a\x1b[2Jb");
   EXPECT_EQ("a^[[2Jb\n", f.dump());
   EXPECT_EQ(std::string::npos, f.render().find("\x1b[2J"));
 }
 
 }  // namespace
-}  // namespace platform::terminal
+}  // namespace platform::text

@@ -21,7 +21,7 @@ struct Fixture {
 };
 
 std::string draw(TextView v, int rows, int cols, int width, WindowTop& top) {
-  const DisplayCodec codec("UTF-8");
+  const text::DisplayCodec codec("UTF-8");
   Frame frame(rows, cols);
   draw_text_window(frame, 0, rows, width, codec, v, top);
   return frame.dump() + "@" + std::to_string(frame.cursor_row()) + "," + std::to_string(frame.cursor_col());

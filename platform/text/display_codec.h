@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::terminal {
+namespace platform::text {
 
 // One stored character as drawn.
 struct Glyph {
@@ -40,6 +40,22 @@ class DisplayCodec {
   bool utf8_ = true;
 };
 
+// Whether a codeset (a locale's or iconv's name) is Shift-JIS, which the
+// terminal takes as the stored bytes themselves; or UTF-8.
+bool is_sjis_codeset(const char* codeset);
+bool is_utf8_codeset(const char* codeset);
+
+// The codeset of the user's locale, looked up once without changing the
+// process's locale.
+const char* terminal_codeset();
+
+// A whole Shift-JIS (CP932) message in a named codeset: the bytes
+// themselves for a Shift-JIS one. A double-byte character with lead byte
+// 85h or 86h becomes one line-drawing character ("-" outside UTF-8). Other
+// bytes that do not convert are kept as they are, or shown as <XX> when
+// show_unconvertible is set.
+std::string to_codeset(std::string_view sjis, const char* codeset, bool show_unconvertible);
+
 // Columns a string of the terminal's bytes takes, in a UTF-8 terminal.
 int utf8_width(const std::string& s);
 
@@ -49,4 +65,4 @@ int utf8_width(const std::string& s);
 // acts on the terminal.
 std::string escape_controls(std::string_view text);
 
-}  // namespace platform::terminal
+}  // namespace platform::text

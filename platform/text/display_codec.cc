@@ -2,7 +2,7 @@
 // they are one column wide on the machines the text comes from and are drawn
 // as line-drawing characters. Any other byte that does not convert is drawn
 // as a visible <XX> code.
-#include "platform/terminal/display_codec.h"
+#include "platform/text/display_codec.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -17,15 +17,43 @@
 
 #include "platform/text/sjis.h"
 
-namespace platform::terminal {
+namespace platform::text {
 namespace {
 
 constexpr char kRuleGlyph[] = "\xe2\x94\x80";   // U+2500, for 86h 44h
 constexpr char kOtherGlyph[] = "\xe2\x95\x8c";  // U+254C, other 85h/86h characters
 
-bool is_sjis_codeset(const char* cs) {
-  return strcasecmp(cs, "SHIFT_JIS") == 0 || strcasecmp(cs, "SHIFT-JIS") == 0 || strcasecmp(cs, "SJIS") == 0 ||
-         strcasecmp(cs, "CP932") == 0 || strcasecmp(cs, "WINDOWS-31J") == 0;
+// The locale's codeset as given; an ASCII locale counts as UTF-8.
+const char* usable_codeset(const char* c) { return c && *c && std::strcmp(c, "ANSI_X3.4-1968") != 0 ? c : "UTF-8"; }
+
+// Converts one run of text without 85h/86h characters, appending to out.
+void convert_run(iconv_t cd, const char* s, size_t n, bool show, std::string& out) {
+  char buf[512];
+  char* in = const_cast<char*>(s);
+  size_t left = n;
+  while (left > 0) {
+    char* o = buf;
+    size_t room = sizeof buf;
+    const size_t r = iconv(cd, &in, &left, &o, &room);
+    out.append(buf, static_cast<size_t>(o - buf));
+    if (r != static_cast<size_t>(-1) || errno == E2BIG) continue;
+    // A byte (or a lead byte with its trail) that does not convert.
+    size_t bad = 1;
+    if (is_lead_byte(static_cast<unsigned char>(*in)) && left >= 2 && static_cast<unsigned char>(in[1]) >= 0x40)
+      bad = 2;
+    for (size_t k = 0; k < bad; ++k) {
+      if (show) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "<%02X>", static_cast<unsigned char>(in[k]));
+        out += hex;
+      } else {
+        out.push_back(in[k]);
+      }
+    }
+    in += bad;
+    left -= bad;
+  }
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
 }
 
 // Decodes one UTF-8 sequence; -1 when malformed.
@@ -48,6 +76,56 @@ locale_t utf8_locale() {
 }
 
 }  // namespace
+
+bool is_sjis_codeset(const char* codeset) {
+  static const char* const kNames[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI"};
+  for (const char* n : kNames)
+    if (strcasecmp(codeset, n) == 0) return true;
+  return false;
+}
+
+bool is_utf8_codeset(const char* codeset) {
+  return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+}
+
+const char* terminal_codeset() {
+  // Looked up without touching the process's own locale: the add-in's
+  // byte classification must stay as it is.
+  static const std::string codeset = [] {
+    std::string name = "UTF-8";
+    if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+      name = usable_codeset(nl_langinfo_l(CODESET, loc));
+      freelocale(loc);
+    }
+    return name;
+  }();
+  return codeset.c_str();
+}
+
+std::string to_codeset(std::string_view sjis, const char* codeset, bool show_unconvertible) {
+  if (is_sjis_codeset(codeset)) return std::string(sjis);
+  iconv_t cd = iconv_open(codeset, "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(sjis);
+  const char* rule = is_utf8_codeset(codeset) ? kRuleGlyph : "-";
+  std::string out;
+  out.reserve(sjis.size() * 3 / 2);
+  size_t run = 0;
+  size_t i = 0;
+  while (i < sjis.size()) {
+    const unsigned char b = static_cast<unsigned char>(sjis[i]);
+    if ((b == 0x85 || b == 0x86) && i + 1 < sjis.size()) {
+      convert_run(cd, sjis.data() + run, i - run, show_unconvertible, out);
+      out += rule;
+      i += 2;
+      run = i;
+    } else {
+      i += char_len(sjis, i);
+    }
+  }
+  convert_run(cd, sjis.data() + run, sjis.size() - run, show_unconvertible, out);
+  iconv_close(cd);
+  return out;
+}
 
 int utf8_width(const std::string& s) {
   const locale_t loc = utf8_locale();
@@ -121,14 +199,13 @@ std::string escape_controls(std::string_view text) {
 DisplayCodec::DisplayCodec(const char* codeset) {
   if (!codeset) {
     std::setlocale(LC_CTYPE, "");
-    codeset = nl_langinfo(CODESET);
-    if (!codeset || !*codeset || std::strcmp(codeset, "ANSI_X3.4-1968") == 0) codeset = "UTF-8";
+    codeset = usable_codeset(nl_langinfo(CODESET));
   }
   if (is_sjis_codeset(codeset)) {
     passthrough_ = true;
     return;
   }
-  utf8_ = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+  utf8_ = is_utf8_codeset(codeset);
   iconv_t a = iconv_open(codeset, "CP932");
   iconv_t b = iconv_open("CP932", codeset);
   to_display_ = a == reinterpret_cast<iconv_t>(-1) ? nullptr : a;
@@ -142,7 +219,7 @@ DisplayCodec::~DisplayCodec() {
 
 Glyph DisplayCodec::glyph(const char* s, size_t n) const {
   Glyph g;
-  g.bytes = static_cast<int>(platform::text::char_len(s, n, 0));
+  g.bytes = static_cast<int>(char_len(s, n, 0));
   const unsigned char c = static_cast<unsigned char>(s[0]);
   if (c < 0x20 || c == 0x7F) {  // control bytes: ^X, kept visible
     g.shown = {'^', static_cast<char>(c == 0x7F ? '?' : c + '@')};
@@ -232,4 +309,4 @@ std::string DisplayCodec::to_display(const std::string& sjis) const {
   return out;
 }
 
-}  // namespace platform::terminal
+}  // namespace platform::text
