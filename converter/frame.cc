@@ -13,6 +13,7 @@
 #include "converter/printable.h"
 #include "converter/output/safe_output.h"
 #include "platform/files/files.h"
+#include "platform/files/name_lock.h"
 
 namespace converter {
 
@@ -108,6 +109,8 @@ FrameOutcome convert(ConvMode mode, const char* source, const char* destination,
   std::fclose(in);
   // Only a complete conversion replaces the destination.
   if (outcome.result != FrameResult::kDone) return outcome;
+  const platform::files::File lock_file = platform::files::open_lock_for_replacing(out.destination);
+  const platform::files::NameLock lock(lock_file, [] {});
   if (const int err = commit_safe_output(out)) outcome = {FrameResult::kWriteFailed, destination, err};
   return outcome;
 }

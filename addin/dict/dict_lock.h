@@ -2,26 +2,34 @@
 // registration's append with its slot, each hold the dictionary's lock.
 // Without it a build that began before a record was appended could be put
 // in place after the record's slot was filed, and the record would never
-// be found. The lock goes with the dictionary's descriptor when it is
-// closed. No run holds it while it waits for the user.
+// be found. The lock belongs to the dictionary's name, not to the file
+// that has it now, so that lexmap, which replaces a dictionary by a
+// rename, takes the same lock. No run holds it while it waits for the user.
 #pragma once
-#include "platform/files/files.h"
+#include "addin/state/dictionary.h"
 
 namespace addin::dict {
 
-// Takes the lock on the open dictionary fd; when another run holds it,
-// says so on the message line (mode 1) and waits.
-void lock_dictionary(int fd);
+// Opens the lock file of dic.f_dic: beside the dictionary where its
+// directory is the user's to write or where its owner made one, else in
+// the cache directory. dic.lock stays closed when there is none to be had;
+// the run then goes without (it can build nothing either).
+void open_lock(Dictionary& dic);
+
+// Takes dic's lock; when another run holds it, says so on the message line
+// (mode 1) and waits.
+void lock_dictionary(Dictionary& dic);
+void unlock_dictionary(Dictionary& dic);
 
 class DictionaryLock {
  public:
-  explicit DictionaryLock(int fd) : fd_(fd) { lock_dictionary(fd_); }
-  ~DictionaryLock() { platform::files::unlock(fd_); }
+  explicit DictionaryLock(Dictionary& dic) : dic_(dic) { lock_dictionary(dic_); }
+  ~DictionaryLock() { unlock_dictionary(dic_); }
   DictionaryLock(const DictionaryLock&) = delete;
   DictionaryLock& operator=(const DictionaryLock&) = delete;
 
  private:
-  int fd_;
+  Dictionary& dic_;
 };
 
 }  // namespace addin::dict

@@ -1,13 +1,14 @@
 #include "addin/dict/index_place.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "platform/files/user_dirs.h"
 
@@ -22,6 +23,13 @@ std::string dir_of(const char* name) {
   if (!slash) return ".";
   if (slash == name) return "/";
   return std::string(name, static_cast<size_t>(slash - name));
+}
+
+std::string stem_of(const char* f_dic) {
+  std::string stem = f_dic;
+  const size_t n = std::strlen(kDicExt);
+  if (stem.size() >= n && stem.compare(stem.size() - n, n, kDicExt) == 0) stem.resize(stem.size() - n);
+  return stem;
 }
 
 // The dictionary's full name: links resolved when it exists, else the
@@ -50,23 +58,45 @@ bool put(Path& name, const std::string& s) {
   return true;
 }
 
+std::string cache_dir() { return platform::files::cache_home() + "/mirka"; }
+
 }  // namespace
 
-bool index_in_cache(const char* f_dic) { return access(dir_of(f_dic).c_str(), W_OK) != 0; }
+bool writable_place(const char* f_dic) {
+  const std::string dir = dir_of(f_dic);
+  return access(dir.c_str(), W_OK) == 0 && access((dir + "/" + kInstalledMark).c_str(), F_OK) != 0;
+}
 
-bool index_path(const char* f_dic, const char* ext, Path& name) {
-  std::string stem = f_dic;
-  const size_t n = std::strlen(kDicExt);
-  if (stem.size() >= n && stem.compare(stem.size() - n, n, kDicExt) == 0) stem.resize(stem.size() - n);
-  if (!index_in_cache(f_dic)) return put(name, stem + ext);
+bool beside_path(const char* f_dic, const char* ext, Path& name) { return put(name, stem_of(f_dic) + ext); }
 
+bool cache_path(const char* f_dic, const char* ext, Path& name) {
+  const std::string stem = stem_of(f_dic);
   const char* slash = std::strrchr(stem.c_str(), '/');
   const std::string base = slash ? slash + 1 : stem;
-  const std::string dir = platform::files::cache_home() + "/mirka";
-  platform::files::make_dirs(dir);  // a failure shows when the index is created
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016" PRIx64, name_hash(full_name(f_dic)));
-  return put(name, dir + "/" + base + "-" + hash + ext);
+  return put(name, cache_dir() + "/" + base + "-" + hash + ext);
+}
+
+bool index_path(const char* f_dic, const char* ext, Path& name) {
+  return writable_place(f_dic) ? beside_path(f_dic, ext, name) : cache_path(f_dic, ext, name);
+}
+
+const char* cache_refusal(std::string& dir) {
+  dir = cache_dir();
+  if (platform::files::cache_home().empty()) return "no home directory";
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 && (!platform::files::make_dirs(dir) || stat(dir.c_str(), &st) != 0)) {
+    // Why the first missing directory cannot be made, not that the last is missing.
+    std::string missing = dir;
+    for (std::string up = dir_of(missing.c_str()); up != missing && stat(up.c_str(), &st) != 0; up = dir_of(up.c_str()))
+      missing = up;
+    return mkdir(missing.c_str(), 0700) != 0 ? std::strerror(errno) : "cannot be made";
+  }
+  if (!S_ISDIR(st.st_mode)) return std::strerror(ENOTDIR);
+  if (st.st_uid != geteuid()) return "owned by another user";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "others may write it";
+  return nullptr;
 }
 
 }  // namespace addin::dict

@@ -19,6 +19,8 @@
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
+#include "addin/dict/index_place.h"
+#include "addin/dict/index_stamp.h"
 #include "addin/dict/messages.h"
 #include "addin/dict/slot_table.h"
 #include "addin/host/adi.h"
@@ -174,30 +176,44 @@ void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m, std
 }
 
 bool same_file_state(const platform::files::Status& a, const platform::files::Status& b) {
-  return a.ino == b.ino && a.size == b.size && a.mtime_s == b.mtime_s && a.mtime_ns == b.mtime_ns &&
+  return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime_s == b.mtime_s && a.mtime_ns == b.mtime_ns &&
          a.ctime_s == b.ctime_s && a.ctime_ns == b.ctime_ns;
 }
 
+// True when the dictionary's name still stands for the open file, and that
+// file is as it was when the build read it.
+bool still_in_place(const Dictionary& dic, const platform::files::Status& read) {
+  platform::files::Status now, named;
+  return platform::files::status(dic.fp_d.fd(), now) && same_file_state(read, now) &&
+         platform::files::status_of(dic.f_dic.data(), named) && named.dev == now.dev && named.ino == now.ino;
+}
+
+enum class Waited { kSame, kChanged, kReplaced };
+
 // Shows "Hit any key" without holding the dictionary's lock, so that other
-// runs on it go on while the user is away, and takes the lock again. True
-// when the dictionary is as it was counted; false when another run changed
-// it meanwhile, and the count must be made again.
-bool wait_for_key_unlocked(Dictionary& dic, const Findings& found) {
-  const int fd = dic.fp_d.fd();
-  platform::files::Status before, after;
-  const bool known = platform::files::status(fd, before);
-  platform::files::unlock(fd);
+// runs on it go on while the user is away, and takes the lock again. Then
+// tells whether the dictionary is as it was counted, was changed (the count
+// must be made again) or was replaced by another file under its name.
+Waited wait_for_key_unlocked(Dictionary& dic, const Findings& found) {
+  platform::files::Status before;
+  const bool known = platform::files::status(dic.fp_d.fd(), before);
+  unlock_dictionary(dic);
   show_findings(dic, found);
   host::Adi_Msg(msg::kFormatting, host::kMsgWaitKey);
-  lock_dictionary(fd);
-  return known && platform::files::status(fd, after) && same_file_state(before, after);
+  lock_dictionary(dic);
+  platform::files::Status named;
+  if (platform::files::status_of(dic.f_dic.data(), named) && (named.dev != before.dev || named.ino != before.ino))
+    return Waited::kReplaced;
+  return known && still_in_place(dic, before) ? Waited::kSame : Waited::kChanged;
 }
 
 }  // namespace
 
-void makeinx(Dictionary& dic, IndexTarget& target) {
+bool makeinx(Dictionary& dic, IndexTarget& target) {
   uint32_t n = 0, m = 0;
+  platform::files::Status read;  // the dictionary as the build reads it
   for (bool waited = false;;) {
+    if (!platform::files::status(dic.fp_d.fd(), read)) end_dic_read(dic);
     LineReader count_in(dic.fp_d.fd());
     Findings found;
     n = count_pass(dic, count_in, found);
@@ -209,12 +225,18 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
       unsigned char head[kHeaderSize];
       put_index_header(head, n);
       write_all(target, head, kCountOffset + 4, 0);
-      if (!target.commit()) end_run_with_message(msg::kIndexCantCreate);
+      if (!still_in_place(dic, read)) return false;
+      if (!target.commit()) end_run_for_file(msg::kIndexCantCreate, dic.f_inx.data(), std::strerror(errno));
+      platform::files::Status idx;
+      if (platform::files::status(target.fd(), idx)) write_stamp(dic.f_inx.data(), read, idx);
     }
     CalcMsize(dic, n);  // ends the run for a count that is too large
     // Counted again after another run changed the dictionary: the user
     // has already pressed the key.
-    if (waited || wait_for_key_unlocked(dic, found)) break;
+    if (waited) break;
+    const Waited w = wait_for_key_unlocked(dic, found);
+    if (w == Waited::kReplaced) return false;
+    if (w == Waited::kSame) break;
     waited = true;
   }
   // While the lock was not held, another run may have cleared the
@@ -231,29 +253,47 @@ void makeinx(Dictionary& dic, IndexTarget& target) {
     end_run_with_message(msg::kNoMemory);
   }
   write_all(target, table->bytes().data(), table->bytes().size(), 0);
-  if (!target.commit()) end_run_with_message(msg::kIndexCantCreate);
+  // An index of a text that is no longer the dictionary must never take
+  // its name.
+  if (!still_in_place(dic, read)) return false;
+  if (!target.commit()) end_run_for_file(msg::kIndexCantCreate, dic.f_inx.data(), std::strerror(errno));
   dic.fp_x = target.take_file();
   table->release_bytes();
+  platform::files::Status idx;
+  if (platform::files::status(dic.fp_x.fd(), idx)) write_stamp(dic.f_inx.data(), read, idx);
   // A record past 2 GiB has no exact entry: such a dictionary goes without.
   const bool representable =
       std::none_of(slots.begin(), slots.end(), [](const CompanionSlot& s) { return (s.offset & kReadAlways) != 0; });
   if (representable && wants_companion(m))
     write_companion(dic, slots, [&](uint32_t h) { return table->first_free(h); });
+  return true;
 }
 
-void build_index(Dictionary& dic) {
+bool build_index(Dictionary& dic) {
+  platform::files::Status old{};
+  const bool had_index = dic.fp_x.is_open() && platform::files::status(dic.fp_x.fd(), old);
   dic.fp_x.close();
   // A build is when temporary files of a killed one are looked for: it
   // holds the lock, and a killed build leaves its reason to build behind.
   remove_stale_temps(dic.f_inx.data(), companion_path(dic.f_inx.data()).c_str());
   IndexTarget target(dic.f_inx.data());
-  if (!target.create()) end_run_for_file(msg::kIndexCantCreate, dic.f_inx.data(), std::strerror(errno));
+  if (!target.create()) {
+    std::string why = std::strerror(errno);
+    if (!writable_place(dic.f_dic.data())) why += msg::kCacheWayOut;
+    end_run_for_file(msg::kIndexCantCreate, dic.f_inx.data(), why.c_str());
+  }
   try {
-    makeinx(dic, target);
+    return makeinx(dic, target);
   } catch (const RunEnd&) {
-    if (!target.committed()) {
+    // The outdated index goes, so that no run takes it for current; but
+    // only while its name is still the one this run found, never what
+    // another run has put in place meanwhile.
+    platform::files::Status named;
+    if (!target.committed() && had_index && platform::files::status_of(dic.f_inx.data(), named) &&
+        named.dev == old.dev && named.ino == old.ino) {
       unlink(dic.f_inx.data());
       unlink(companion_path(dic.f_inx.data()).c_str());
+      unlink(stamp_path(dic.f_inx.data()).c_str());
     }
     throw;
   }

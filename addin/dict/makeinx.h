@@ -9,15 +9,18 @@
 namespace addin::dict {
 
 // Builds the index of fp_d into target, commits it when complete and
-// leaves fp_x open on it; writes its companion beside it when it can.
+// leaves fp_x open on it; writes its stamp and companion beside it. False,
+// with nothing committed, when the dictionary's name was given to another
+// file, or the file was changed, while the build read it.
 // Sets WordSize, ModSize. Ends the run on a headword of 240 bytes or more,
 // a count of 500,000 or more (after committing the 10-byte header), a
 // write that fails, or too little memory for the table.
-void makeinx(Dictionary& dic, IndexTarget& target);
+bool makeinx(Dictionary& dic, IndexTarget& target);
 
-// Builds a fresh index for f_inx beside it and leaves fp_x open on it.
-// On any failure the run ends and no index is left under f_inx
-// (except the header-only index of a count that is too large).
-void build_index(Dictionary& dic);
+// Builds a fresh index for f_inx beside it and leaves fp_x open on it; on
+// false as makeinx. On any failure the run ends and the outdated index
+// that was open is not left under f_inx (a header-only index of a count
+// that is too large is).
+bool build_index(Dictionary& dic);
 
 }  // namespace addin::dict

@@ -16,6 +16,13 @@ constexpr char kIndexCantOpen[] = "Index file can't open !";
 constexpr char kIndexCantCreate[] = "Index file can't create !";
 constexpr char kIndexCantWrite[] = "Index file can't write !";
 constexpr char kDicCantRead[] = "Dic_%d file can't read !";
+// Then the index's name and what it holds; the run builds it again.
+constexpr char kIndexBroken[] = "Index file is broken ! Building it again.";
+// Then the dictionary's name and its date; shown when its index is built.
+constexpr char kDatedAhead[] = "Dictionary is dated in the future !";
+// Then the cache directory's name and why it is not used, with the way out.
+constexpr char kCacheRefused[] = "Cache dir can't use !";
+constexpr char kCacheWayOut[] = "; set XDG_CACHE_HOME";
 
 // Another run holds the dictionary's lock (shown without waiting).
 constexpr char kWaitingForLock[] = "Another MIRKA is using the dictionary. Waiting for it ...";

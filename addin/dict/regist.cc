@@ -21,6 +21,7 @@
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
+#include "addin/dict/index_stamp.h"
 #include "addin/dict/messages.h"
 #include "addin/dict/write_inxf.h"
 #include "addin/host/adi.h"
@@ -192,6 +193,12 @@ void follow_replaced_index(Dictionary& dic) {
   dic.companion.close();
 }
 
+// The index holds every record of the dictionary as it is now.
+void restamp(const Dictionary& dic) {
+  files::Status d, idx;
+  if (files::status(dic.fp_d.fd(), d) && files::status(dic.fp_x.fd(), idx)) write_stamp(dic.f_inx.data(), d, idx);
+}
+
 }  // namespace
 
 void regist(Dictionary& dic, const char* word, int CharAtr) {
@@ -210,7 +217,7 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   // The line as typed, without any line end the host may have left.
   dic.str_d[std::strcspn(dic.str_d.data(), "\r\n")] = '\0';
 
-  const DictionaryLock lock(dic.fp_d.fd());
+  const DictionaryLock lock(dic);
   const files::File out = open_for_append(dic);
   follow_replaced_index(dic);
   Tail tail;
@@ -227,10 +234,16 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   mark_outdated(dic.fp_x.fd());
   uint64_t offset = 0;
   if (!append_record(out.fd(), tail, dic.str_d.data(), offset)) {
-    mark_current(dic.fp_x.fd());  // nothing changed
+    mark_current(dic.fp_x.fd());  // nothing changed: the text is as it was indexed
+    restamp(dic);
     end_run_with_message(msg::kDicCantWrite);
   }
 
+  if (dic.index_read_only) {
+    // Another user's index: the next start builds one of this user's.
+    host::Adi_Msg(msg::kNextStart, host::kMsgWaitKey);
+    return;
+  }
   const uint32_t c = ++dic.WordSize;
   if (c >= kMaxWords) {
     host::Adi_Msg(msg::kTooBig, host::kMsgWaitKey);
@@ -244,6 +257,7 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   const uint32_t hs = hash(dic.str_conv, static_cast<int>(wlen), dic.ModSize);
   const uint32_t k = WriteInxf(dic, offset, hs);
   mark_current(dic.fp_x.fd());
+  restamp(dic);
   companion_add(dic, hs, k, offset);
   dic.str_d[0] = '\0';
 }

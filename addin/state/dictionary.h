@@ -20,6 +20,8 @@ struct Dictionary {
   Path f_inx{};
   platform::files::File fp_d;       // dictionary
   platform::files::File fp_x;       // index
+  platform::files::File lock;       // the lock file of the dictionary's name
+  bool index_read_only = false;     // the index is another user's, beside a shared dictionary
   platform::files::File companion;  // the index's companion, when usable
   uint32_t companion_entries = 0;
   platform::files::Status companion_index, companion_dic;  // what it was checked against

@@ -12,6 +12,7 @@
 #include "converter/import/formats.h"
 #include "converter/output/safe_output.h"
 #include "platform/files/files.h"
+#include "platform/files/name_lock.h"
 
 namespace importer {
 
@@ -176,6 +177,12 @@ int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* 
       return false;
     });
     if (whole) {
+      // mirka builds an index only while it holds this lock, and puts the
+      // index in place only while its dictionary is still the one it read.
+      const platform::files::File lock_file = platform::files::open_lock_for_replacing(o.destination);
+      const platform::files::NameLock lock(lock_file, [&] {
+        std::fprintf(err, "lexmap import: waiting for mirka to finish with %s\n", printable(destination, 400).c_str());
+      });
       e = converter::commit_safe_output(o);
     } else {
       converter::abandon_safe_output(o);

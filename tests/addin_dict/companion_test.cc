@@ -69,6 +69,7 @@ class CompanionTest : public dict_test::DictTest {
   using DictTest::open;
   using DictTest::path;
   using DictTest::r;
+  using DictTest::stamp;
 
   CompanionTest() { name(1, "d"); }
 
@@ -176,8 +177,7 @@ TEST_F(CompanionTest, AnswersAsTheIndexDoesOnTablesMadeByHand) {
   slots.push_back({4, 0, at_zero});
   slots.push_back({20, hash_of(past, kSmall), 999999});  // beyond the free slot 6 and the text
   dir.write("d.dic", text);
-  dir.write("d.idx", hand_index(kCount, kSmall, slots));
-  set_mtime(path("d.dic"), -3600);
+  write_index("d", hand_index(kCount, kSmall, slots));
   ASSERT_TRUE(open());
   std::vector<std::string> words = {late, zero, past, "@", "filler"};
   for (const std::string& w3 : all)
@@ -191,8 +191,7 @@ TEST_F(CompanionTest, AnswersAsTheIndexDoesOnTablesMadeByHand) {
   addin::dict::close_dictionary(r.dic);
   std::vector<SlotEntry> full;
   for (uint32_t k = 0; k < kSmall; ++k) full.push_back({k, (k * 7) % kSmall, 9});
-  dir.write("d.idx", hand_index(kCount, kSmall, full));
-  set_mtime(path("d.dic"), -3600);
+  write_index("d", hand_index(kCount, kSmall, full));
   ASSERT_TRUE(open());
   const Answer miss = without("qqq");
   EXPECT_EQ("end", miss.result);
@@ -217,7 +216,6 @@ TEST_F(CompanionTest, ACompanionThatDoesNotDescribeItsFilesIsRebuilt) {
          const std::string old = t.companion();
          const std::string text = t.dir.read("d.dic");
          t.dir.write("d.dic", text + "kiwi fruit\r\n");
-         set_mtime(t.path("d.dic"), -3600);  // the index stays current
          const uint32_t h = hash_of("kiwi", kSmall);
          const int fd = ::open(t.path("d.idx").c_str(), O_RDWR);
          unsigned char slot[8];
@@ -230,6 +228,7 @@ TEST_F(CompanionTest, ACompanionThatDoesNotDescribeItsFilesIsRebuilt) {
          addin::dict::put_be32(slot + 4, static_cast<uint32_t>(text.size()));
          EXPECT_EQ(8, pwrite(fd, slot, 8, static_cast<off_t>(addin::dict::slot_offset(k))));
          ::close(fd);
+         t.stamp();  // the index stays current
          t.dir.write("d.ixc", old);
          return std::string("kiwi");
        }},

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "addin/dict/index_format.h"
+#include "addin/dict/index_stamp.h"
 #include "addin/dict/lookup.h"
 
 namespace dict_test {
@@ -65,6 +66,18 @@ std::string DictTest::look(const std::string& word) {
     return "end";
   }
   return std::string(r.dic.str_e.data()) + "|" + r.dic.str_op.data() + "|" + r.dic.str_m.data();
+}
+
+void DictTest::write_index(const std::string& base, const std::string& bytes) {
+  dir.write(base + ".idx", bytes);
+  stamp(base);
+}
+
+void DictTest::stamp(const std::string& base) {
+  platform::files::Status d, x;
+  ASSERT_TRUE(platform::files::status_of(path(base + ".dic").c_str(), d));
+  ASSERT_TRUE(platform::files::status_of(path(base + ".idx").c_str(), x));
+  ASSERT_TRUE(addin::dict::write_stamp(path(base + ".idx").c_str(), d, x));
 }
 
 std::vector<std::string> DictTest::notices() const {

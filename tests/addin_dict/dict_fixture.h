@@ -37,6 +37,10 @@ class DictTest : public ::testing::Test {
   // Messages that are not per-record progress lines.
   std::vector<std::string> notices() const;
   std::string path(const std::string& f) const { return dir.file(f); }
+  // Writes base.idx and its stamp, as if a build had made it from base.dic
+  // as it is now; stamp alone re-stamps the files as they are.
+  void write_index(const std::string& base, const std::string& bytes);
+  void stamp(const std::string& base = "d");
 
   testing_support::FakeHost host;
   testing_support::ScratchDir dir;

@@ -43,8 +43,7 @@ class LookupTest : public dict_test::DictTest {
   // A dictionary with an index made by hand, current.
   void by_hand(const std::string& text, const std::string& index) {
     dir.write("d.dic", text);
-    dir.write("d.idx", index);
-    set_mtime(path("d.dic"), -3600);
+    write_index("d", index);
     ASSERT_TRUE(open());
     ASSERT_TRUE(msgs().empty());
   }

@@ -63,7 +63,7 @@ TEST_F(MakeinxTest, ThreeRecordsGiveTheBytesBuiltByHand) {
       "msg1 Formatting indexfile.  No:     3/4    Hash:   697 look+up",
   };
   EXPECT_EQ(want, msgs());
-  EXPECT_EQ((std::set<std::string>{"d.dic", "d.idx"}), files_in(dir.path()));
+  EXPECT_EQ((std::set<std::string>{"d.dic", "d.idx", "d.ixs", "d.lck"}), files_in(dir.path()));
 }
 
 TEST_F(MakeinxTest, WordCountsAndRecords) {
@@ -134,7 +134,7 @@ TEST_F(MakeinxTest, HeadwordOf239IsIndexedAnd240EndsTheBuildLeavingNoIndex) {
   const std::string said =
       "msg0 Word size is too long ! (Format & Register) line 2: " + std::string(24, 'h') + "\x81\x63";
   EXPECT_EQ(said, msgs().back());
-  EXPECT_EQ(std::set<std::string>{"d.dic"}, files_in(dir.path()));
+  EXPECT_EQ((std::set<std::string>{"d.dic", "d.lck"}), files_in(dir.path()));
   // The next start builds again and shows the failure again.
   host.messages.clear();
   EXPECT_FALSE(open());
@@ -151,7 +151,7 @@ TEST_F(MakeinxTest, RebuildGoesBesideTheOldIndexAndIsRenamedOverIt) {
   EXPECT_EQ(2u, r.dic.WordSize);
   EXPECT_TRUE(dir.read("old") == old);  // the old file was never written to
   EXPECT_EQ(hand_index(2, 3989, {{1876, 1876, 0}}), dir.read("d.idx"));
-  EXPECT_EQ((std::set<std::string>{"d.dic", "d.idx", "old"}), files_in(dir.path()));
+  EXPECT_EQ((std::set<std::string>{"d.dic", "d.idx", "d.ixs", "d.lck", "old"}), files_in(dir.path()));
 }
 
 TEST_F(MakeinxTest, IndexThatCannotBeWrittenIsRemoved) {
@@ -169,7 +169,7 @@ TEST_F(MakeinxTest, IndexThatCannotBeWrittenIsRemoved) {
   signal(SIGXFSZ, old_handler);
   EXPECT_FALSE(opened);
   EXPECT_EQ("msg0 Index file can't write !", msgs().back());
-  EXPECT_EQ(std::set<std::string>{"d.dic"}, files_in(dir.path()));
+  EXPECT_EQ((std::set<std::string>{"d.dic", "d.lck"}), files_in(dir.path()));
 }
 
 TEST_F(MakeinxTest, TooManyWordsLeavesTheHeaderSoTheNextStartStopsAtOnce) {
@@ -258,10 +258,10 @@ TEST_F(MakeinxTest, FurtherPiecesOfAnOverLongLineAreNoRecords) {
 
 namespace {
 
-// Another open of the dictionary, as another run has it.
+// Another open of the dictionary's lock file, as another run has it.
 struct OtherRun {
   int fd;
-  explicit OtherRun(const std::string& dic) : fd(::open(dic.c_str(), O_RDONLY)) {}
+  explicit OtherRun(const std::string& lock) : fd(::open(lock.c_str(), O_RDWR | O_CREAT, 0644)) {}
   ~OtherRun() { ::close(fd); }
   bool can_lock() const {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
@@ -274,7 +274,7 @@ struct OtherRun {
 // can take its lock.
 TEST_F(MakeinxTest, NoLockIsHeldWhileTheUserIsWaitedFor) {
   dir.write("d.dic", "a x\r\nb y\r\n");
-  OtherRun other(path("d.dic"));
+  OtherRun other(path("d.lck"));
   int asked = 0, free_then = 0;
   host.on_message = [&](const std::string& m) {
     if (m != "msg0 Now formatting indexfile. Hit any key and just a moment !") return;
@@ -313,7 +313,7 @@ void release_held_lock(int) {
 // the message appears; without the message only an alarm would.
 TEST_F(MakeinxTest, ARunThatWaitsForTheLockSaysSo) {
   dir.write("d.dic", "a x\r\n");
-  OtherRun other(path("d.dic"));
+  OtherRun other(path("d.lck"));
   ASSERT_EQ(0, ::flock(other.fd, LOCK_EX));
   g_held_fd = other.fd;
   g_released_by_alarm = false;

@@ -4,9 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 
 #include "addin/dict/index_format.h"
+#include "addin/dict/index_place.h"
 #include "tests/addin_dict/dict_fixture.h"
 
 namespace {
@@ -44,52 +48,176 @@ TEST_F(OpenTest, MissingIndexIsBuiltThenCurrentIsKept) {
   EXPECT_TRUE(built == dir.read("d.idx"));
 }
 
-TEST_F(OpenTest, ForeignIndexIsLeftUntouched) {
+TEST_F(OpenTest, ForeignIndexIsLeftUntouchedAndNamed) {
   dir.write("d.dic", "a x\r\n");
   const std::string valid = hand_index(2, 3989, {});
-  const std::string cases[] = {
-      "", "MIRK", "mirka " + valid.substr(6), "MIRKB" + valid.substr(5), "XIRKA" + valid.substr(5), "Hello, world\r\n"};
+  const std::string cases[] = {"MIRK", "mirka " + valid.substr(6), "MIRKB" + valid.substr(5), "XIRKA" + valid.substr(5),
+                               "Hello, world\r\n"};
   for (const std::string& bytes : cases) {
-    dir.write("d.idx", bytes);
-    set_mtime(path("d.idx"), -7200);
+    write_index("d", bytes);
     host.messages.clear();
     EXPECT_FALSE(open()) << bytes.substr(0, 8);
-    EXPECT_EQ(std::vector<std::string>{"msg0 Not <MIRKA>IndexFile !"}, msgs());
+    ASSERT_EQ(1u, msgs().size());
+    EXPECT_EQ(0u, msgs()[0].rfind("msg0 Not <MIRKA>IndexFile ! (", 0)) << msgs()[0];
+    EXPECT_TRUE(msgs()[0].ends_with("/d.idx: not an index)")) << msgs()[0];
     EXPECT_TRUE(bytes == dir.read("d.idx"));
   }
   // Only five bytes are compared.
-  dir.write("d.idx", "MIRKAX" + valid.substr(6));
+  write_index("d", "MIRKAX" + valid.substr(6));
   host.messages.clear();
   EXPECT_TRUE(open());
   EXPECT_EQ(0, builds());
 }
 
-TEST_F(OpenTest, OutdatedIndexIsRebuiltButNotWithinTheSameFourSeconds) {
+// What a lost write leaves is rebuilt, with a notice naming it.
+TEST_F(OpenTest, EmptyOrZeroFilledIndexIsRebuiltWithANotice) {
   dir.write("d.dic", "a x\r\n");
-  ASSERT_TRUE(open());
-  addin::dict::close_dictionary(r.dic);
-  dir.write("d.dic", "a x\r\nb y\r\n");
-
-  set_mtime(path("d.idx"), -600);
-  set_mtime(path("d.dic"), -600);  // same time: same key
-  host.messages.clear();
-  ASSERT_TRUE(open());
-  EXPECT_EQ(0, builds());
-  EXPECT_EQ(2u, r.dic.WordSize);
-  addin::dict::close_dictionary(r.dic);
-
-  set_mtime(path("d.dic"), -590);
-  host.messages.clear();
-  ASSERT_TRUE(open());
-  EXPECT_EQ(1, builds());
-  EXPECT_EQ(3u, r.dic.WordSize);
+  const struct {
+    std::string bytes;
+    const char* why;
+  } cases[] = {{"", "empty"}, {std::string(31929, '\0'), "zero bytes only"}, {std::string(3, '\0'), "zero bytes only"}};
+  for (const auto& c : cases) {
+    write_index("d", c.bytes);
+    host.messages.clear();
+    ASSERT_TRUE(open()) << c.why;
+    EXPECT_EQ(0u, notices().front().rfind("msg0 Index file is broken ! Building it again. (", 0)) << notices().front();
+    EXPECT_TRUE(notices().front().ends_with("/d.idx: " + std::string(c.why) + ")")) << notices().front();
+    EXPECT_EQ(1, builds());
+    EXPECT_EQ("a||x\r\n", look("a"));
+    addin::dict::close_dictionary(r.dic);
+  }
 }
 
-TEST_F(OpenTest, IndexJustBuiltIsNotCheckedForAge) {
+// An index is current only for the very file it was built from: times
+// alone would take each of these for the indexed text, and every word of
+// the new one would be missing until the dictionary changed again.
+TEST_F(OpenTest, AnIndexOfAnotherTextIsRebuiltWhateverTheTimesSay) {
+  using testing_support::ScratchDir;
+  struct Case {
+    const char* name;
+    bool in_cache;  // the directory is a package's: the index goes to the cache
+    void (*replace)(const ScratchDir& d, const std::string& text);
+  };
+  const Case cases[] = {
+      {"replaced within the four seconds of the index's key", false,
+       [](const ScratchDir& d, const std::string& text) {
+         d.write("d.dic", text);
+         set_mtime(d.file("d.dic"), 0);
+         set_mtime(d.file("d.idx"), 0);
+       }},
+      {"an older copy put in place as cp -p does", false,
+       [](const ScratchDir& d, const std::string& text) {
+         d.write("copy", text);
+         set_mtime(d.file("copy"), -86400);
+         ASSERT_EQ(0, rename(d.file("copy").c_str(), d.file("d.dic").c_str()));
+       }},
+      {"a shared dictionary replaced by an older-dated file, its index in the cache", true,
+       [](const ScratchDir& d, const std::string& text) {
+         d.write("new", text);
+         set_mtime(d.file("new"), -30 * 86400);
+         ASSERT_EQ(0, rename(d.file("new").c_str(), d.file("d.dic").c_str()));
+       }},
+      {"edited in place after the clock stepped back an hour (New York's fall)", false,
+       [](const ScratchDir& d, const std::string& text) {
+         d.write("d.dic", text);
+         set_mtime(d.file("d.dic"), -3600);
+       }},
+  };
+  const char* tz = std::getenv("TZ");
+  const std::string saved_tz = tz ? tz : "";
+  setenv("TZ", "America/New_York", 1);
+  tzset();
+  setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path("cache"));
+    std::filesystem::remove(path(addin::dict::kInstalledMark));
+    if (c.in_cache) dir.write(addin::dict::kInstalledMark, "");
+    std::string text, renamed;  // of the same length
+    for (int i = 0; i < 200; ++i) {
+      text += "old" + std::to_string(i) + " x\r\n";
+      renamed += "new" + std::to_string(i) + " x\r\n";
+    }
+    dir.write("d.dic", text);
+    ASSERT_TRUE(open());
+    EXPECT_EQ(c.in_cache, std::string(r.dic.f_inx.data()).find("/cache/mirka/d-") != std::string::npos);
+    EXPECT_EQ("old7||x\r\n", look("old7"));
+    addin::dict::close_dictionary(r.dic);
+
+    c.replace(dir, renamed);
+    host.messages.clear();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(1, builds());
+    EXPECT_EQ("new7||x\r\n", look("new7"));
+    EXPECT_EQ("miss", look("old7"));
+    addin::dict::close_dictionary(r.dic);
+    host.messages.clear();
+    ASSERT_TRUE(open());
+    EXPECT_EQ(0, builds());
+    addin::dict::close_dictionary(r.dic);
+  }
+  std::filesystem::remove(path(addin::dict::kInstalledMark));
+  unsetenv("XDG_CACHE_HOME");
+  if (tz) {
+    setenv("TZ", saved_tz.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+// Built once, with a notice that names the file and its date; current from
+// then on, though the index stays older than the dictionary's date.
+TEST_F(OpenTest, ADictionaryDatedInTheFutureIsBuiltOnceWithANotice) {
   dir.write("d.dic", "a x\r\n");
-  set_mtime(path("d.dic"), 86400);  // a dictionary dated tomorrow
+  set_mtime(path("d.dic"), 400 * 86400);
   ASSERT_TRUE(open());
   EXPECT_EQ(1, builds());
+  ASSERT_FALSE(notices().empty());
+  const std::string notice = notices().front();
+  EXPECT_EQ(0u, notice.rfind("msg0 Dictionary is dated in the future ! (", 0)) << notice;
+  EXPECT_NE(std::string::npos, notice.find("/d.dic: 20")) << notice;
+  addin::dict::close_dictionary(r.dic);
+  for (int run = 0; run < 3; ++run) {
+    host.messages.clear();
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(msgs().empty()) << msgs().front();
+    EXPECT_EQ("a||x\r\n", look("a"));
+    addin::dict::close_dictionary(r.dic);
+  }
+}
+
+// Whoever can write the cache directory can put any index in place of the
+// user's: one of another user, or one that others may write, is refused.
+TEST_F(OpenTest, ACacheDirectoryThatOthersCanWriteIsRefused) {
+  dir.write("d.dic", "a x\r\n");
+  dir.write(addin::dict::kInstalledMark, "");  // the index goes to the cache
+  setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
+  ASSERT_EQ(0, mkdir(path("cache").c_str(), 0700));
+  ASSERT_EQ(0, mkdir(path("cache/mirka").c_str(), 0700));
+  const struct {
+    mode_t mode;
+    uid_t owner;
+    const char* why;
+  } cases[] = {{0777, geteuid(), "others may write it"},
+               {0720, geteuid(), "others may write it"},
+               {0700, geteuid() == 0 ? 65534u : geteuid(), "owned by another user"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(0, chmod(path("cache/mirka").c_str(), c.mode));
+    if (c.owner != geteuid() && chown(path("cache/mirka").c_str(), c.owner, static_cast<gid_t>(-1)) != 0) continue;
+    host.messages.clear();
+    EXPECT_FALSE(open()) << c.why;
+    ASSERT_EQ(1u, msgs().size());
+    EXPECT_EQ(0u, msgs()[0].rfind("msg0 Cache dir can't use ! (", 0)) << msgs()[0];
+    EXPECT_TRUE(msgs()[0].ends_with(std::string("mirka: ") + c.why + "; set XDG_CACHE_HOME)")) << msgs()[0];
+    EXPECT_TRUE(std::filesystem::is_empty(path("cache/mirka")));
+  }
+  ASSERT_EQ(0, chown(path("cache/mirka").c_str(), geteuid(), static_cast<gid_t>(-1)));
+  ASSERT_EQ(0, chmod(path("cache/mirka").c_str(), 0700));
+  host.messages.clear();
+  EXPECT_TRUE(open());
+  EXPECT_EQ("a||x\r\n", look("a"));
+  unsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(OpenTest, MissingDictionaryNamesItsNumberAndCreatesNothing) {
@@ -121,7 +249,10 @@ TEST_F(OpenTest, IndexThatCannotBeCreatedEndsTheRunWithAMessage) {
     if (access(path("d.dic").c_str(), R_OK | W_OK) != 0) _exit(77);  // no way in as nobody
     setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
     const bool opened = open();
-    _exit(!opened && msgs().size() == 1 && msgs()[0].rfind("msg0 Index file can't create ! (", 0) == 0 ? 0 : 1);
+    _exit(!opened && msgs().size() == 1 && msgs()[0].rfind("msg0 Cache dir can't use ! (", 0) == 0 &&
+                  msgs()[0].ends_with("mirka: Permission denied; set XDG_CACHE_HOME)")
+              ? 0
+              : 1);
   }
   int status = 0;
   waitpid(pid, &status, 0);
@@ -203,9 +334,9 @@ TEST_F(OpenTest, IndexCutAtEveryLengthIsRefusedOrRebuilt) {
     set_mtime(path("d.dic"), -3600);
     host.messages.clear();
     const bool opened = open();
-    if (len < 5) {
+    if (len > 0 && len < 5) {
       EXPECT_FALSE(opened) << len;
-      EXPECT_EQ("msg0 Not <MIRKA>IndexFile !", msgs().back()) << len;
+      EXPECT_EQ(0u, msgs().back().rfind("msg0 Not <MIRKA>IndexFile ! (", 0)) << len;
       dir.write("d.idx", full);
       continue;
     }
@@ -244,7 +375,7 @@ TEST_F(OpenTest, DictionaryCutAtEveryLengthNeverReadsPastIt) {
   for (size_t len = 0; len <= dic.size(); ++len) {
     const std::string cut = dic.substr(0, len);
     dir.write("d.dic", cut);
-    set_mtime(path("d.dic"), -3600);
+    stamp();  // an index that vouches for another text
     ASSERT_TRUE(open()) << len;
     for (const char* word : {"apple", "run", "look+up", "miss"}) {
       const std::string got = look(word);

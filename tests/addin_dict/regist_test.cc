@@ -113,8 +113,7 @@ TEST_F(RegistTest, BoundaryCountsLeaveTheIndexForTheNextRebuild) {
   for (const Case& c : cases) {
     const std::string index = hand_index(c.count, c.m, {});
     dir.write("d.dic", "a x\r\n");
-    dir.write("d.idx", index);
-    set_mtime(path("d.dic"), -3600);
+    write_index("d", index);
     addin::dict::close_dictionary(r.dic);
     ASSERT_TRUE(open());
     host.messages.clear();
@@ -144,8 +143,7 @@ TEST_F(RegistTest, AtTheFirstBoundaryTheNextStartRebuildsWithTheLargerTable) {
 
 TEST_F(RegistTest, CountsInsideARowGoStraightIntoTheIndex) {
   dir.write("d.dic", "a x\r\n");
-  dir.write("d.idx", hand_index(1500, 3989, {}));
-  set_mtime(path("d.dic"), -3600);
+  write_index("d", hand_index(1500, 3989, {}));
   ASSERT_TRUE(open());
   for (const char* w : {"pear", "plum", "fig"}) {
     host.sgets_answers.push_back(std::string(w) + " m");
@@ -164,8 +162,7 @@ TEST_F(RegistTest, FullTableEndsTheRunAfterTheRecord) {
   for (uint32_t k = 0; k < 3989; ++k) all.push_back({k, 77, 0});
   const std::string index = hand_index(2, 3989, all);
   dir.write("d.dic", "a x\r\n");
-  dir.write("d.idx", index);
-  set_mtime(path("d.dic"), -3600);
+  write_index("d", index);
   ASSERT_TRUE(open());
   EXPECT_FALSE(regist("pear"));
   EXPECT_EQ("msg0 Indexfile is too small !", msgs().back());

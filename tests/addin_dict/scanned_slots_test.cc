@@ -61,8 +61,7 @@ class ScannedSlotsTest : public dict_test::DictTest {
   // its companion: these are tests of the probe through the index itself.
   void by_hand(const std::string& text, uint32_t count, uint32_t m, const std::vector<SlotEntry>& slots) {
     dir.write("d.dic", text);
-    dir.write("d.idx", hand_index(count, m, slots));
-    set_mtime(path("d.dic"), -3600);
+    write_index("d", hand_index(count, m, slots));
     ASSERT_TRUE(open());
     r.dic.companion.close();
     ASSERT_TRUE(msgs().empty());
@@ -212,8 +211,7 @@ TEST_F(ScannedSlotsTest, SlotsFilledLaterAndAnotherIndexAreRead) {
   addin::dict::close_dictionary(r.dic);
   name(1, "e");
   dir.write("e.dic", text + word + " pome\r\n");
-  dir.write("e.idx", hand_index(100000, kBig, {{h, 7, 0}, {h + 1, h, static_cast<uint32_t>(text.size())}}));
-  set_mtime(path("e.dic"), -3600);
+  write_index("e", hand_index(100000, kBig, {{h, 7, 0}, {h + 1, h, static_cast<uint32_t>(text.size())}}));
   ASSERT_TRUE(open());
   r.dic.companion.close();
   EXPECT_EQ(word + "||pome\r\n", now(word).result);

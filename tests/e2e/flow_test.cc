@@ -261,9 +261,29 @@ TEST(Flow, ForeignIndexIsRefusedAndLeftAlone) {
   const std::string foreign = "MIRKX 0123456789";
   f.s.work().write("en.idx", foreign);
   const SessionResult r = f.s.run();
-  EXPECT_EQ(r.log_lines().back(), "msg0 Not <MIRKA>IndexFile !");
+  EXPECT_EQ(r.log_lines().back(), "msg0 Not <MIRKA>IndexFile ! (en.idx: not an index)");
   EXPECT_EQ(f.s.work().read("en.idx"), foreign);
   EXPECT_EQ(r.text, "run\r\n");
+}
+
+// What a lost write leaves, an empty or zero-filled index, is no other
+// program's file: it is built again, with a notice naming it.
+TEST(Flow, EmptyOrZeroFilledIndexIsRebuiltWithANotice) {
+  const struct { std::string bytes, why; } cases[] = {{"", "empty"}, {std::string(31929, '\0'), "zero bytes only"}};
+  for (const auto& c : cases) {
+    Flow f;
+    f.setup({"Dic_1=en", "Syn=en"}, "run\r\n", 1, 1);
+    f.rules();
+    f.dic("en", {"run M1"});
+    f.s.work().write("en.idx", c.bytes);
+    SessionResult r = f.s.run();
+    EXPECT_TRUE(has_line(r, "msg0 Index file is broken ! Building it again. (en.idx: " + c.why + ")")) << r.log;
+    EXPECT_EQ(r.text, "run( M1 )\r\n") << r.log;
+    f.s.set_text("run\r\n");
+    r = f.s.run();
+    EXPECT_EQ(r.text, "run( M1 )\r\n");
+    EXPECT_FALSE(has_line(r, "msg0 Now formatting indexfile. Hit any key and just a moment !")) << r.log;
+  }
 }
 
 TEST(Flow, IndexOlderThanItsDictionaryIsRebuilt) {

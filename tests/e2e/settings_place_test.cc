@@ -184,7 +184,7 @@ std::vector<std::string> cached_indexes(const std::string& cache) {
   std::vector<std::string> names;
   if (fs::exists(cache + "/mirka"))
     for (const auto& e : fs::directory_iterator(cache + "/mirka"))
-      if (e.path().extension() != ".ixc") names.push_back(e.path().filename());  // not the companions
+      if (e.path().extension() == ".idx") names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }

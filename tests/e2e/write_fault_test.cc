@@ -46,7 +46,7 @@ struct Work {
   std::vector<std::string> files() const { return names_in(s.work().path()); }
 };
 
-const std::vector<std::string> kOwnFiles = {"MIRKA.CFG", "d1.dic", "r.syn", "session"};
+const std::vector<std::string> kOwnFiles = {"MIRKA.CFG", "d1.dic", "d1.lck", "r.syn", "session"};
 
 // The index (31,929 bytes) cannot be written below 16 KiB: first build and
 // rebuild of an outdated index alike.
@@ -104,7 +104,7 @@ TEST(WriteFault, RegistrationThatCannotAppendKeepsEveryByte) {
     EXPECT_TRUE(r.logged("msg0 Dictionary can't write ! Nothing registered.")) << r.log;
     EXPECT_TRUE(c.dic == w.dic()) << w.dic().substr(c.dic.size() > 20 ? c.dic.size() - 20 : 0);
     EXPECT_TRUE(index == w.idx());
-    EXPECT_EQ(kOwnFiles.size() + 1, w.files().size());
+    EXPECT_EQ(kOwnFiles.size() + 2, w.files().size());  // the index and its stamp
 
     r = w.run({"yes", "line gnu n G1"});
     EXPECT_FALSE(r.logged(kBuilt)) << r.log;
