@@ -109,6 +109,20 @@ mirka_shared_samples)
   expect_has "$(run "$mirka" --help)" "Settings: $share/MIRKA.CFG (named by \$MIRKA_CFG)" "mirka --help"
   ;;
 
+installed_tree_untouched)
+  # Root is any user for the package's own directory: a lookup through the
+  # installed settings writes nothing under the installed tree, and the
+  # indexes go to the cache.
+  share=$prefix/share/mirka
+  [ -f "$share/.mirka-installed" ] || fail "no mark in the installed share/mirka"
+  before=$(cd "$share" && find . -printf '%p %s %T@\n' | sort)
+  got=$(cd "$work" && MIRKA_CFG="$share/MIRKA.CFG" "$prog_dir/mirka" lookup runs 林檎)
+  expect_has "$got" "apple" "lookup through the installed settings"
+  after=$(cd "$share" && find . -printf '%p %s %T@\n' | sort)
+  expect_eq "$after" "$before" "the installed tree after a lookup as $(id -un)"
+  ls "$XDG_CACHE_HOME/mirka/"english-*.idx "$XDG_CACHE_HOME/mirka/"japanese-*.idx >/dev/null || fail "no index in the cache"
+  ;;
+
 lexmap_sample)
   "$prefix/bin/lexmap" 1 "$prefix/share/mirka/pdic/standard.txt" "$work/en.dic"
   got=$(sjis_to_utf8 <"$work/en.dic" | tr -d '\r')
