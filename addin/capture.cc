@@ -4,8 +4,10 @@
 #include "addin/capture.h"
 
 #include <array>
+#include <cstring>
 #include <tuple>
 
+#include "addin/state/run_end.h"
 #include "platform/text/sjis.h"
 #include "platform/text/words.h"
 
@@ -16,6 +18,8 @@ namespace {
 using Byte = unsigned char;
 
 constexpr int kWordBytes = kWordSize - 1;  // 239
+
+constexpr char kLineTooLongAtCursor[] = "Line is too long at the cursor !";
 
 using Starts = std::array<bool, std::tuple_size_v<Line>>;
 
@@ -113,6 +117,11 @@ void capture_word(Capture& cap) {
   cap.csrY = bp ? bp->nLineNo : 0;
   host::Adi_GetL(cap.cursor_line, static_cast<uint16_t>(cap.csrY + 1));
   cap.cursor_line.back() = '\0';  // whatever the editor wrote, the line ends in the buffer
+  // A line that fills the buffer may go on; a cursor past its end then
+  // stands on bytes the buffer does not hold, and any word taken there would
+  // be another one.
+  const size_t held = strnlen(cap.cursor_line.data(), cap.cursor_line.size());
+  if (held + 2 >= cap.cursor_line.size() && x > held) end_run_with_message(kLineTooLongAtCursor);
   // The output writes at csrX - pw + size + 1; keeping the bounded index
   // keeps that column right after the word.
   cap.csrX = x < cap.cursor_line.size() ? x : static_cast<unsigned>(cap.cursor_line.size() - 1);

@@ -8,7 +8,9 @@ namespace addin {
 
 // Reads the cursor and its line from the editor and cuts the word around
 // the cursor into str / size / CharAtr (and their old* copies), with csrX,
-// csrY, pw, phrase, Bp, Ep and the line in cursor_line. Never fails.
+// csrY, pw, phrase, Bp, Ep and the line in cursor_line. A cursor past the
+// end of a line that fills the line buffer ends the run with a message: the
+// word there is not in the buffer.
 void capture_word(Capture& cap);
 
 // The word of line around byte index csrX, as capture_word takes it from

@@ -8,6 +8,7 @@
 
 #include "addin/final_write.h"
 #include "addin/state/run.h"
+#include "addin/state/run_end.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/scratch.h"
 
@@ -156,7 +157,7 @@ TEST(CaptureWord, FromTheHost) {
       {"in the word", "we run fast", 4, "run", 4, 7},
       {"cursor past 1599", "see you", 2000, "you", 1599, 8},
       {"cursor at 1600, just past the buffer", "see you", 1600, "you", 1599, 8},
-      {"line of 1700 bytes, no terminator", std::string(1700, 'a'), 1650, nullptr, 1599, 240},
+      {"line of 1700 bytes, no terminator, cursor in the buffer", std::string(1700, 'a'), 1598, nullptr, 1598, 240},
   };
   for (const HostCase& c : cases) {
     testing_support::FakeHost host;
@@ -177,6 +178,42 @@ TEST(CaptureWord, FromTheHost) {
       EXPECT_EQ(addin::insertion_column(r->cap), c.column) << c.name;
     }
     EXPECT_EQ(host.calls.back().regs.cx, 2) << c.name;  // Adi_GetL of line csrY + 1
+  }
+  addin::host::reset_host_cache();
+}
+
+// A cursor on bytes of a long line that the buffer does not hold takes no
+// word: whatever the buffer ends in is another one.
+TEST(CaptureWord, CursorPastTheLineBufferEndsTheRun) {
+  const std::string held = std::string(1594, 'x') + " cat\t";
+  struct Case {
+    std::string line;
+    uint16_t x;
+    bool ends;
+  } cases[] = {
+      {held + std::string(3000, 'y') + " dog", 4602, true},
+      {held + std::string(3000, 'y') + " dog", 1600, true},
+      {std::string(1700, 'a'), 1650, true},
+      {std::string(1700, 'a'), 0xFFFF, true},
+      {held + "y", 1599, false},  // at the end of a line the buffer holds whole
+      {"see you", 2000, false},   // after the end of a short line
+  };
+  for (const Case& c : cases) {
+    testing_support::FakeHost host;
+    addin::host::reset_host_cache();
+    host.lines = {c.line};
+    host.edit_info.nCursorX = c.x;
+    auto r = std::make_unique<addin::Run>();
+    bool ended = false;
+    try {
+      addin::capture_word(r->cap);
+    } catch (const addin::RunEnd&) {
+      ended = true;
+    }
+    EXPECT_EQ(ended, c.ends) << c.x;
+    const std::vector<std::string> shown =
+        c.ends ? std::vector<std::string>{"msg0 Line is too long at the cursor !"} : std::vector<std::string>{};
+    EXPECT_EQ(host.msgs(), shown) << c.x;
   }
   addin::host::reset_host_cache();
 }

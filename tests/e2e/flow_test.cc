@@ -326,4 +326,23 @@ TEST(Flow, WordFoundNowhereAsksForRegistrationOnce) {
   }
 }
 
+// A cursor on bytes of a long line beyond what the line buffer holds takes
+// no word, so nothing is looked up or registered.
+TEST(Flow, CursorBeyondTheLineBufferIsRefused) {
+  const std::string held = std::string(1594, 'x') + " cat\t";
+  for (const std::string& line : {held + std::string(3000, 'y') + " dog", std::string(100000, 'x') + " dog"}) {
+    Flow f;
+    f.setup({"Dic_1=en", "Syn=en"}, line + "\r\n", 1, static_cast<int>(line.size()) - 1);
+    f.s.set_input({"yes", "line dog M1"});  // what a registration would take
+    f.rules();
+    f.dic("en", {"cat C1"});
+    const SessionResult r = f.s.run();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.log_lines().back(), "msg0 Line is too long at the cursor !");
+    EXPECT_FALSE(r.logged("yesno  Register ? "));
+    EXPECT_EQ(r.text, line + "\r\n");
+    EXPECT_EQ(f.s.work().read("en.dic"), dos_text({"cat C1"}));
+  }
+}
+
 }  // namespace
