@@ -21,6 +21,8 @@ install edict dict-freedict-eng-jpn
 # The installed tree's tests: manuals linted and rendered, the .deb built
 # (dpkg-shlibdeps, and file for CPack) and checked.
 install mandoc man-db dpkg-dev file
+# The power-loss test records the programs' file changes with strace.
+install python3 strace
 # The editor plugins are tested in the editors themselves.
 install neovim emacs-nox elpa-package-lint
 # The fuzz targets need the sanitizer runtime of the clang that is installed.

@@ -1,11 +1,15 @@
 // Registration: the record typed by the user goes to the end of the
 // dictionary and, unless the table size would change, into the index.
 //
-// A run may be killed at any point of it, so the writes go in an order
-// from which the next run always gives the right answer: the index is
-// marked outdated, the record appended and synced, its slot written, and
-// only then is the index marked current. Killed in between, the next run
-// finds an outdated index and rebuilds it, record included.
+// A run may be killed, or the power lost, at any point of it, so the
+// writes reach the disk in an order from which the next run always gives
+// the right answer: the index is marked outdated, the record's slot
+// written, the record appended, each synced before the next, and only
+// then is the index marked current. Stopped in between, the next run
+// finds an outdated index and rebuilds it, record included. The slot goes
+// first because writing it makes the index's time now, which a power
+// loss may keep without the slot: a slot whose record never came names
+// no line and is never found, a record without its slot would be lost.
 #include "addin/dict/regist.h"
 
 #include <unistd.h>
@@ -92,16 +96,18 @@ bool too_full(Dictionary& dic, const Tail& t) {
   return table_size(count) == 0;
 }
 
+// Where the record's line will start.
+uint64_t record_offset(const Tail& t) { return t.P + (t.needs_break ? 2 : 0); }
+
 // Appends the record; false when the file could not take it, after
 // putting its bytes back as they were.
-bool append_record(int fd, const Tail& t, const char* line, uint64_t& record_offset) {
+bool append_record(int fd, const Tail& t, const char* line) {
   std::array<char, kRecordSize> str_r{};
   size_t n = 0;
   if (t.needs_break) {
     str_r[n++] = '\r';
     str_r[n++] = '\n';
   }
-  record_offset = t.P + n;
   const size_t room = str_r.size() - 1 - n - 2;
   const size_t keep = platform::text::fit_chars(line, std::strlen(line), room);
   std::memcpy(str_r.data() + n, line, keep);
@@ -117,6 +123,13 @@ bool append_record(int fd, const Tail& t, const char* line, uint64_t& record_off
     return false;
   }
   return true;
+}
+
+// Whether slot k is free, or made free again and synced.
+bool slot_free_again(int idx, uint32_t k) {
+  uint32_t hash = 0, offset = 0;
+  if (read_slot(idx, k, hash, offset) && hash == 0 && offset == 0) return true;
+  return write_slot(idx, k, 0, 0) && files::sync(idx);
 }
 
 [[noreturn]] void end_read_only(const Dictionary& dic, int error) {
@@ -231,11 +244,29 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
   // first write, which only the lock makes sure of.
   open_companion(dic);
 
-  mark_outdated(dic.fp_x.fd());
-  uint64_t offset = 0;
-  if (!append_record(out.fd(), tail, dic.str_d.data(), offset)) {
-    mark_current(dic.fp_x.fd());  // nothing changed: the text is as it was indexed
-    restamp(dic);
+  const int idx = dic.fp_x.fd();
+  mark_outdated(idx);
+  if (!dic.index_read_only && !files::sync(idx)) end_run_with_message(msg::kIndexCantWrite);
+  const uint64_t offset = record_offset(tail);
+  const uint32_t c = dic.WordSize + 1;
+  uint32_t hs = 0, k = 0;
+  Filed filed = Filed::kTableFull;
+  const bool into_index = !dic.index_read_only && c < kMaxWords && !table_changes_at(c);
+  if (into_index) {
+    StrConv(w.data(), dic.str_conv);
+    hs = hash(dic.str_conv, static_cast<int>(wlen), dic.ModSize);
+    filed = WriteInxf(dic, offset, hs, k);
+    if (filed == Filed::kInSlot && !files::sync(idx)) filed = Filed::kNotWritten;
+  }
+  // The record goes in whatever became of its slot: the index is only
+  // the way to it, and an outdated one is rebuilt.
+  if (!append_record(out.fd(), tail, dic.str_d.data())) {
+    // Current again only once nothing of the registration is left in it:
+    // the text is as it was indexed.
+    if (!into_index || filed == Filed::kTableFull || slot_free_again(idx, k)) {
+      mark_current(idx);
+      restamp(dic);
+    }
     end_run_with_message(msg::kDicCantWrite);
   }
 
@@ -244,7 +275,7 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
     host::Adi_Msg(msg::kNextStart, host::kMsgWaitKey);
     return;
   }
-  const uint32_t c = ++dic.WordSize;
+  dic.WordSize = c;
   if (c >= kMaxWords) {
     host::Adi_Msg(msg::kTooBig, host::kMsgWaitKey);
     return;
@@ -253,10 +284,10 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
     host::Adi_Msg(msg::kNextStart, host::kMsgWaitKey);  // left outdated: the next start rebuilds it
     return;
   }
-  StrConv(w.data(), dic.str_conv);
-  const uint32_t hs = hash(dic.str_conv, static_cast<int>(wlen), dic.ModSize);
-  const uint32_t k = WriteInxf(dic, offset, hs);
-  mark_current(dic.fp_x.fd());
+  // The record is in; the next start rebuilds the index.
+  if (filed == Filed::kTableFull) end_run_with_message(msg::kTableFull);
+  if (filed == Filed::kNotWritten) end_run_with_message(msg::kIndexCantWrite);
+  mark_current(idx);
   restamp(dic);
   companion_add(dic, hs, k, offset);
   dic.str_d[0] = '\0';
