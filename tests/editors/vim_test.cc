@@ -355,6 +355,35 @@ TEST(VimWrite, RefusesCharactersThatShiftJisLacks) {
   }
 }
 
+// Japanese text beside rule lines is written as read: a character's second
+// byte and the next one's first may look like a character of their own (CC
+// 83, の before テ) and must not be taken for one.
+TEST(VimWrite, JapaneseTextBesideRuleLinesIsWrittenAsRead) {
+  ScratchDir dir;
+  std::string text = "のテ\r\nは日本\r\nのテキスト\r\n";
+  for (const char* first : {"の", "は", "ぱ", "ん", "ア", "漢", "字", "語"}) {
+    std::string line;
+    for (const char* second : {"テ", "キ", "日", "本", "語", "辞", "ー"}) line += std::string(first) + second + " ";
+    text += line + "\r\n";
+  }
+  const std::string file = sjis(text) + "\x86\x44\x86\x44\r\n";
+  dir.write("sj.txt", file);
+  dir.write("run.vim", "set nocompatible\nset rtp^=" MIRKA_SOURCE_DIR
+                       "/editors/vim\nruntime plugin/mirka.vim\n"
+                       "e ++enc=cp932 ++ff=dos sj.txt\n"
+                       "w! same.txt\n"
+                       "redir! > msgs | messages | redir END\nqa!\n");
+  for (const char* editor :
+       {"vim -N -u NONE -i NONE -n -es -S run.vim", "nvim --headless -u NONE -i NONE -n -S run.vim"}) {
+    SCOPED_TRACE(editor);
+    ::unlink(dir.file("same.txt").c_str());
+    ASSERT_EQ(
+        0, testing_support::run_in(dir.path(), std::string("LANG=C.UTF-8 ") + editor + " </dev/null >/dev/null 2>&1"));
+    EXPECT_EQ(file, dir.read("same.txt")) << dir.read("msgs");
+    EXPECT_EQ(std::string::npos, dir.read("msgs").find("not written")) << dir.read("msgs");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, VimFake, ::testing::ValuesIn(kFakeCases),
                          [](const ::testing::TestParamInfo<FakeCase>& info) { return info.param.name; });
 

@@ -681,8 +681,18 @@ function! mirka#read_kept() abort
   call mirka#keep_on_write(lines)
 endfunction
 
+" DEL bytes, counted as bytes: a pattern would read Shift-JIS as the
+" buffer's encoding (CC 83 as a combining mark) and miscount.
 function! s:count_del(lines) abort
-  return len(substitute(join(a:lines, ''), '[^\x7f]', '', 'g'))
+  let n = 0
+  for line in a:lines
+    let i = stridx(line, "\x7f")
+    while i >= 0
+      let n += 1
+      let i = stridx(line, "\x7f", i + 1)
+    endwhile
+  endfor
+  return n
 endfunction
 
 " Writes lines '[ to '] of a Shift-JIS buffer that holds kept characters,
