@@ -143,12 +143,23 @@ bool same_letters(std::string_view a, std::string_view b) {
 
 constexpr size_t kKeys = std::size(kCfgKeys);
 
+// The rest of a line too long to read, for the check: how it ends.
+LineEnd skip_line(std::FILE* fp) {
+  int c;
+  while ((c = std::fgetc(fp)) != EOF && c != '\n' && c != 0x1A) {
+  }
+  return c == '\n' ? LineEnd::kLineFeed : LineEnd::kEndOfFile;
+}
+
 // Where the check keeps what it learns while the lines are read as a run
 // reads them.
 struct CheckNotes {
   SettingsCheck& out;
   std::array<int, kKeys> line_of{};  // the line that set each key last; 0: none
-  void note(int line, std::string text) { out.problems.push_back("line " + std::to_string(line) + ": " + text); }
+  // line 0: of no one line.
+  void note(int line, std::string text) {
+    out.problems.push_back(line == 0 ? text : "line " + std::to_string(line) + ": " + text);
+  }
 };
 
 // Why a line that names no key names none: a key written with blanks
@@ -178,10 +189,7 @@ int read_lines(std::FILE* fp, Settings& cfg, int Mode, CheckNotes* check) {
       if (!check) end_run_with_message(kMsgTooLong);
       check->note(number, "longer than " + std::to_string(kCfgLineChars) + " characters: a run ends here with " +
                               quoted(kMsgTooLong));
-      int c;
-      while ((c = std::fgetc(fp)) != EOF && c != '\n' && c != 0x1A) {
-      }
-      if (c == '\n') continue;
+      if (skip_line(fp) == LineEnd::kLineFeed) continue;
       break;
     }
     const std::string_view line(str_cfg.data(), n);
@@ -195,10 +203,7 @@ int read_lines(std::FILE* fp, Settings& cfg, int Mode, CheckNotes* check) {
         for (int k = number + 1; end != LineEnd::kEndOfFile; ++k) {
           end = read_cfg_line(fp, str_cfg, n);
           if (end == LineEnd::kTooLong) {
-            int c;
-            while ((c = std::fgetc(fp)) != EOF && c != '\n' && c != 0x1A) {
-            }
-            end = c == '\n' ? LineEnd::kLineFeed : LineEnd::kEndOfFile;
+            end = skip_line(fp);
           } else if (n == 0) {
             continue;
           }
@@ -288,11 +293,7 @@ void check_files(const Settings& cfg, CheckNotes& notes) {
     if (!b.empty() && is_blank(b.back())) why += " (the blank at the end of the value is part of the name)";
     if (b.find(';') != std::string_view::npos) why += " (a ';' after a value is part of it)";
     if (!pas.empty() && pas.back() != '/') why += " (Dic_Pass does not end in '/')";
-    const int line = notes.line_of[key_index(key)];
-    if (line != 0)
-      notes.note(line, why);
-    else
-      notes.out.problems.push_back(why);
+    notes.note(notes.line_of[key_index(key)], why);
   };
   bool any = false;
   for (int first : {1, 5}) {
@@ -314,10 +315,10 @@ void check_files(const Settings& cfg, CheckNotes& notes) {
       check_file(key.c_str(), base, ".dic");
     }
   }
-  if (!any) notes.out.problems.push_back("no dictionary is set: Dic_1 to Dic_7 are all empty");
+  if (!any) notes.note(0, "no dictionary is set: Dic_1 to Dic_7 are all empty");
   if (cfg.dic_names[0][0] != '\0') {
     if (cfg.str_syn[0] == '\0')
-      notes.out.problems.push_back("Syn is not set: a run on an English word cannot open its rules file");
+      notes.note(0, "Syn is not set: a run on an English word cannot open its rules file");
     else
       check_file("Syn", cfg.str_syn.data(), ".syn");
   }
@@ -361,8 +362,7 @@ SettingsCheck check_settings() {
   CheckNotes notes{out};
   read_lines(fp, cfg, 1, &notes);
   if (!resolve_dic_pass(place, cfg.str_pas)) {
-    const int line = notes.line_of[key_index("Dic_Pass")];
-    notes.note(line, std::string("a run ends with ") + quoted(kMsgPassTooLong));
+    notes.note(notes.line_of[key_index("Dic_Pass")], std::string("a run ends with ") + quoted(kMsgPassTooLong));
   } else {
     check_files(cfg, notes);
   }
