@@ -62,10 +62,9 @@ std::string cache_dir() { return platform::files::cache_home() + "/mirka"; }
 
 }  // namespace
 
-bool writable_place(const char* f_dic) {
-  const std::string dir = dir_of(f_dic);
-  return access(dir.c_str(), W_OK) == 0 && access((dir + "/" + kInstalledMark).c_str(), F_OK) != 0;
-}
+bool installed_place(const char* f_dic) { return access((dir_of(f_dic) + "/" + kInstalledMark).c_str(), F_OK) == 0; }
+
+bool writable_place(const char* f_dic) { return access(dir_of(f_dic).c_str(), W_OK) == 0 && !installed_place(f_dic); }
 
 bool beside_path(const char* f_dic, const char* ext, Path& name) { return put(name, stem_of(f_dic) + ext); }
 

@@ -13,6 +13,9 @@ namespace addin::dict {
 // leave what was.
 constexpr char kInstalledMark[] = ".mirka-installed";
 
+// True when f_dic lies in a directory marked kInstalledMark.
+bool installed_place(const char* f_dic);
+
 // True when the index and the files kept with it go beside f_dic: its
 // directory can be written and was not installed by a package.
 bool writable_place(const char* f_dic);

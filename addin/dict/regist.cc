@@ -25,6 +25,7 @@
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
+#include "addin/dict/index_place.h"
 #include "addin/dict/index_stamp.h"
 #include "addin/dict/messages.h"
 #include "addin/dict/write_inxf.h"
@@ -132,18 +133,22 @@ bool slot_free_again(int idx, uint32_t k) {
   return write_slot(idx, k, 0, 0) && files::sync(idx);
 }
 
-[[noreturn]] void end_read_only(const Dictionary& dic, int error) {
+[[noreturn]] void end_read_only(const Dictionary& dic, const char* why) {
   const char* slash = std::strrchr(dic.f_dic.data(), '/');
   const char* base = slash ? slash + 1 : dic.f_dic.data();
-  const std::string m = std::string(msg::kDicReadOnly) + " (" + base + ": " + std::strerror(error) + ")";
+  const std::string m = std::string(msg::kDicReadOnly) + " (" + base + ": " + why + ")";
   end_run_with_message(m.c_str());
 }
+[[noreturn]] void end_read_only(const Dictionary& dic, int error) { end_read_only(dic, std::strerror(error)); }
+
+constexpr char kInstalled[] = "installed with the package";
 
 bool read_only_error(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // The dictionary is open for reading only; the record goes through a
 // descriptor of its own, on the same file.
 files::File open_for_append(const Dictionary& dic) {
+  if (installed_place(dic.f_dic.data())) end_read_only(dic, kInstalled);
   files::File out = files::open_existing(dic.f_dic.data(), files::Access::kUpdate);
   if (!out.is_open()) {
     if (read_only_error(errno)) end_read_only(dic, errno);
@@ -294,6 +299,7 @@ void regist(Dictionary& dic, const char* word, int CharAtr) {
 }
 
 void refuse_read_only(const Dictionary& dic) {
+  if (installed_place(dic.f_dic.data())) end_read_only(dic, kInstalled);
   if (access(dic.f_dic.data(), W_OK) != 0 && read_only_error(errno)) end_read_only(dic, errno);
 }
 

@@ -232,6 +232,49 @@ TEST(ReadOnlyDictionary, IndexGoesToTheCacheOnePerDirectoryAndRegistrationIsRefu
   EXPECT_EQ(before, read_file(shared2 + "/d.dic"));
 }
 
+// A shared dictionary whose owner built its index beside it: a user who
+// can write neither the directory nor a cache uses that index while it is
+// current, and is told where the cache is and what to do once it is not.
+TEST(ReadOnlyDictionary, ACurrentIndexBesideASharedDictionaryIsUsedWithoutACache) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to build as the owner and look up as nobody";
+  Place p;
+  const std::string shared = p.root.file("share");
+  Place::dictionary(shared, "d", "SHARED");
+  write_file(p.cwd + "/MIRKA.CFG", cfg(shared + "/"));
+  open_to_all(p.root.path());
+  for (const auto& e : fs::directory_iterator(shared)) chmod(e.path().c_str(), 0444);
+  chmod(shared.c_str(), 0555);
+  // The owner's run builds the index beside the dictionary (a change of
+  // mode afterwards would be a change of the dictionary, as any is).
+  const std::vector<std::string> vars = {"HOME=" + p.home, "XDG_CACHE_HOME=" + p.home + "/.cache"};
+  Outcome o = p.run(vars);
+  ASSERT_EQ("run( SHARED )\r\n", o.text) << o.log << o.err;
+  ASSERT_TRUE(fs::exists(shared + "/d.idx"));
+  for (const auto& e : fs::directory_iterator(p.session)) chmod(e.path().c_str(), 0666);
+  chmod(p.home.c_str(), 0555);  // no cache can be made under it
+  p.as_nobody = true;
+  if (!nobody_cannot_write(shared) || !nobody_cannot_write(p.home))
+    GTEST_SKIP() << "no user here is kept from writing the scratch directory";
+
+  o = p.run(vars);
+  EXPECT_EQ("run( SHARED )\r\n", o.text) << o.log << o.err;
+  EXPECT_FALSE(o.built()) << o.log;
+  EXPECT_FALSE(fs::exists(p.home + "/.cache"));
+
+  // The owner changes the dictionary: the index beside it is outdated, and
+  // the user's cache cannot take one.
+  chmod(shared.c_str(), 0755);
+  chmod((shared + "/d.dic").c_str(), 0644);
+  write_file(shared + "/d.dic", "run CHANGED\r\n");
+  chmod(shared.c_str(), 0555);
+  o = p.run(vars);
+  EXPECT_EQ("run\r\n", o.text);
+  EXPECT_NE(std::string::npos, o.log.find("msg0 Cache dir can't use ! (")) << o.log;
+  EXPECT_NE(std::string::npos, o.log.find(".cache/mirka: Permission denied; set XDG_CACHE_HOME)\n")) << o.log;
+  chmod(p.home.c_str(), 0777);
+  chmod(shared.c_str(), 0777);
+}
+
 TEST(ReadOnlyDictionary, AReadOnlyFileInAWritableDirectoryIsSearched) {
   Place p;
   p.as_nobody = true;

@@ -118,6 +118,13 @@ installed_tree_untouched)
   before=$(cd "$share" && find . -printf '%p %s %T@\n' | sort)
   got=$(cd "$work" && MIRKA_CFG="$share/MIRKA.CFG" "$prog_dir/mirka" lookup runs 林檎)
   expect_has "$got" "apple" "lookup through the installed settings"
+  # A word no dictionary holds: nothing is registered into the package's.
+  mkdir "$work/s"
+  printf 'zzyzx\r\n' >"$work/s/text"
+  echo "1 1" >"$work/s/cursor"
+  printf 'yes\nline zzyzx n Z\n' >"$work/s/input"
+  (cd "$work" && MIRKA_CFG="$share/MIRKA.CFG" ADI_SESSION="$work/s" "$prog_dir/mirka")
+  expect_has "$(cat "$work/s/log")" "Dictionary is read-only ! Nothing registered. (english.dic: installed with the package)" "registration"
   after=$(cd "$share" && find . -printf '%p %s %T@\n' | sort)
   expect_eq "$after" "$before" "the installed tree after a lookup as $(id -un)"
   ls "$XDG_CACHE_HOME/mirka/"english-*.idx "$XDG_CACHE_HOME/mirka/"japanese-*.idx >/dev/null || fail "no index in the cache"
