@@ -9,6 +9,7 @@
 #include "addin/chain.h"
 #include "addin/config.h"
 #include "addin/dict/lookup.h"
+#include "addin/dict/messages.h"
 #include "addin/final_write.h"
 #include "addin/forms/find_in_dictionary.h"
 #include "addin/forms/read_syn.h"
@@ -119,6 +120,16 @@ void write_output(const Settings& cfg, Capture& cap, Output& out) {
   }
 }
 
+// A chain whose first dictionary is not set would open a file named only
+// by its extension; the settings file is what the user has to mend.
+void require_chain(const Settings& cfg, int first) {
+  if (cfg.dic_names[static_cast<size_t>(first - 1)][0] != '\0') return;
+  dict::msg::Numbered text{}, why{};
+  std::snprintf(text.data(), text.size(), dict::msg::kDicCantOpen, first);
+  std::snprintf(why.data(), why.size(), "Dic_%d is not set", first);
+  end_run_for_file(text.data(), cfg.cfg_name.data(), why.data());
+}
+
 void run_steps(Run& r) {
   host::Adi_Locate(kBannerLocateFirst, kBannerLocateSecond, kBannerLocateThird);
   host::Adi_Print(kBanner, host::Adi_MakeColor(kBannerColorFirst, kBannerColorSecond), kBannerPrintThird);
@@ -126,6 +137,7 @@ void run_steps(Run& r) {
   r.cfg.Mode = read_settings(r.cfg, r.cfg.Mode);
   derive_settings(r.cfg);
   capture_word(r.cap);
+  require_chain(r.cfg, first_of_chain(r.cap.CharAtr));
   if (r.cap.CharAtr != kCharAtrDoubleByte) read_rules(r.cfg, r.rules);
   if (search_chain(r)) write_output(r.cfg, r.cap, r.out);
 }
