@@ -29,6 +29,15 @@ copy:
   - lexmap's destination, and the file mirka-edit saves, is the old file
     or the new one, whole, and the new one once the program has ended.
 
+Figures (ROUNDS 40; the copies are the distinct disks checked, whatever
+the file system under the record):
+  this tree:             runs 10, cut points 187, copies 184, losses 0
+  main at 55c33fd,
+  before the syncs:      runs 10, cut points 91, copies 246, losses 87
+                         (empty or zero-filled indexes in place after
+                         builds, current indexes without the registered
+                         slot, a saved file lost after mirka-edit ended)
+
 Usage: bench/crash/power_loss.py [BUILD_DIR] [ROUNDS]
 Prints the runs, cut points, copies checked and losses; exits 1 on a loss
 (77 where strace cannot trace).
