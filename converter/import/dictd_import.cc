@@ -10,6 +10,7 @@
 // and only the translations become meaning items.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "converter/import/formats.h"
 #include "converter/import/meaning_text.h"
@@ -115,34 +116,80 @@ void body_items(std::string_view body, std::vector<std::string>& items) {
 
 }  // namespace
 
-void parse_dictd(ImportRun& run, std::string_view index, std::string_view dict) {
+namespace {
+
+// One line of the index.
+struct IndexLine {
+  bool in_format = false;
+  std::string_view word;
+  std::uint64_t off = 0, len = 0;
+};
+
+// Takes the next line off the front of index: false at its end.
+bool next_line(std::string_view& index, std::string_view& line, IndexLine& l) {
+  if (index.empty()) return false;
+  const std::size_t lf = index.find('\n');
+  line = index.substr(0, lf);
+  index.remove_prefix(lf == std::string_view::npos ? index.size() : lf + 1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  l = IndexLine();
+  const std::size_t t1 = line.find('\t');
+  const std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
+  if (t2 == std::string_view::npos || !b64_value(line.substr(t1 + 1, t2 - t1 - 1), l.off) ||
+      !b64_value(line.substr(t2 + 1, line.find('\t', t2 + 1) - t2 - 1), l.len))
+    return true;
+  l.word = line.substr(0, t1);
+  l.in_format = true;
+  return true;
+}
+
+bool describes_database(std::string_view word) {
+  return word.substr(0, 10) == "00database" || word.substr(0, 11) == "00-database";
+}
+
+// What of the data the index's entries read.
+std::vector<Stretch> wanted_data(std::string_view index) {
+  std::vector<Stretch> wanted;
+  std::string_view line;
+  IndexLine l;
+  while (next_line(index, line, l))
+    if (l.in_format && !describes_database(l.word) && l.len <= kMaxRecordSource)
+      wanted.push_back({l.off, std::min<std::uint64_t>(l.len, kMaxMeaningSource)});
+  return wanted;
+}
+
+void parse_index(ImportRun& run, std::string_view index, const DataFile& dict) {
   Entry e;
   std::size_t line_no = 0;
-  while (!index.empty()) {
-    const std::size_t lf = index.find('\n');
-    std::string_view line = index.substr(0, lf);
-    index.remove_prefix(lf == std::string_view::npos ? index.size() : lf + 1);
+  std::string_view line;
+  IndexLine l;
+  while (next_line(index, line, l)) {
     ++line_no;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
-    const std::string where = at_line(run.source.name, line_no);
-    const std::size_t t1 = line.find('\t');
-    const std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
-    std::uint64_t off = 0, len = 0;
-    if (t2 == std::string_view::npos || !b64_value(line.substr(t1 + 1, t2 - t1 - 1), off) ||
-        !b64_value(line.substr(t2 + 1, line.find('\t', t2 + 1) - t2 - 1), len)) {
+    const Where where{run.source.name, line_no};
+    if (!l.in_format) {
       ++run.report.records;
       run.report.note(Note::kBadRecord, where, line);
       continue;
     }
-    const std::string_view word = line.substr(0, t1);
-    if (word.substr(0, 10) == "00database" || word.substr(0, 11) == "00-database") continue;
-    if (off > dict.size() || len > dict.size() - off) {
+    const std::string_view word = l.word;
+    if (describes_database(word)) continue;
+    if (l.off > dict.size || l.len > dict.size - l.off) {
       ++run.report.records;
       run.report.note(Note::kOutOfRange, where, word);
       continue;
     }
-    std::string_view text = dict.substr(off, len);
+    if (l.len > kMaxRecordSource) {
+      ++run.report.records;
+      run.report.note(Note::kTooLarge, where, word);
+      continue;
+    }
+    std::string_view text = data_bytes(dict, l.off, std::min<std::uint64_t>(l.len, kMaxMeaningSource));
+    if (l.len > kMaxMeaningSource) {
+      // Up to its last whole line.
+      run.report.note(Note::kLongMeaning, where, word);
+      text = text.substr(0, text.rfind('\n') + 1);
+    }
     e.clear();
     e.line = line_no;
     const std::size_t lf1 = text.find('\n');
@@ -169,15 +216,25 @@ void parse_dictd(ImportRun& run, std::string_view index, std::string_view dict) 
   }
 }
 
+}  // namespace
+
+void parse_dictd(ImportRun& run, std::string_view index, std::string_view dict) {
+  DataFile data;
+  data_in_memory(dict, data);
+  parse_index(run, index, data);
+}
+
 bool import_dictd(ImportRun& run, const std::string& path, std::string& error) {
   std::string base = path;
   if (base.size() > 6 && base.compare(base.size() - 6, 6, ".index") == 0) base.resize(base.size() - 6);
   const std::string index_path = file_exists(base + ".index") ? base + ".index" : path;
   std::string dict_path = base + ".dict.dz";
   if (!file_exists(dict_path)) dict_path = base + ".dict";
-  SourceBytes index, dict;
-  if (!read_whole(index_path, index, error) || !read_whole(dict_path, dict, error)) return false;
-  parse_dictd(run, index.view(), dict.view());
+  SourceBytes index;
+  DataFile dict;
+  if (!read_whole(index_path, index, error) || !read_data(dict_path, wanted_data(index.view()), dict, error))
+    return false;
+  parse_index(run, index.view(), dict);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -96,13 +97,13 @@ bool read_table(std::string_view f, Table& t) {
   return true;
 }
 
-// One chunk, raw deflate, into its place: it must use all its bytes and
-// give exactly its length, and only the last one ends the stream.
+// One chunk, raw deflate, into out: it must use all its bytes and give
+// exactly its length, and only the last one ends the stream.
 bool inflate_chunk(z_stream& z, std::string_view f, const Chunk& c, bool last, char* out, std::uint32_t& crc) {
   if (inflateReset(&z) != Z_OK) return false;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(f.data() + c.in_at));
   z.avail_in = static_cast<uInt>(c.in_len);
-  z.next_out = reinterpret_cast<Bytef*>(out + c.out_at);
+  z.next_out = reinterpret_cast<Bytef*>(out);
   z.avail_out = static_cast<uInt>(c.out_len);
   int r = inflate(&z, Z_SYNC_FLUSH);
   if (r == Z_OK && z.avail_out == 0 && z.avail_in > 0) {
@@ -117,17 +118,26 @@ bool inflate_chunk(z_stream& z, std::string_view f, const Chunk& c, bool last, c
   // flush), else the next one would not go on from it as the stream does.
   constexpr int kAtBlockEnd = 128;
   if (last ? r != Z_STREAM_END : (r != Z_OK && r != Z_BUF_ERROR) || z.data_type != kAtBlockEnd) return false;
-  crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(out + c.out_at), c.out_len));
+  crc = static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(out), c.out_len));
   return true;
 }
 
 }  // namespace
 
-bool inflate_dictzip(std::string_view file, SourceBytes& out) {
-  out.clear();
+bool inflate_dictzip(std::string_view file, DataFile& out) {
   Table t;
-  if (!read_table(file, t) || !out.reserve(t.total)) return false;
-  out.size = t.total;
+  if (!read_table(file, t)) return false;
+  std::vector<DataFile::Held> held;
+  std::size_t room = 0;
+  for (const DataFile::Held& h : out.held) {
+    if (h.at >= t.total) break;
+    held.push_back({h.at, std::min<std::uint64_t>(h.len, t.total - h.at), room});
+    room += held.back().len;
+  }
+  // Filled by the threads, so that each takes the first touch of its pages.
+  SourceBytes kept;
+  if (!kept.reserve(room)) return false;
+  kept.size = room;
   const std::size_t n = t.chunks.size();
   std::vector<std::uint32_t> crcs(n, 0);
   std::atomic<std::size_t> next{0};
@@ -138,8 +148,25 @@ bool inflate_dictzip(std::string_view file, SourceBytes& out) {
       failed = true;
       return;
     }
-    for (std::size_t k; !failed && (k = next++) < n;)
-      if (!inflate_chunk(z, file, t.chunks[k], k + 1 == n, out.data.get(), crcs[k])) failed = true;
+    std::vector<char> scratch(t.chunks.front().out_len);
+    for (std::size_t k; !failed && (k = next++) < n;) {
+      const Chunk& c = t.chunks[k];
+      // The first stretch that ends past the chunk's start: a chunk that
+      // lies inside it is inflated into its place, any other aside.
+      auto h = std::partition_point(held.begin(), held.end(),
+                                    [&](const DataFile::Held& x) { return x.at + x.len <= c.out_at; });
+      const bool inside = h != held.end() && h->at <= c.out_at && h->at + h->len >= c.out_at + c.out_len;
+      char* to = inside ? kept.data.get() + h->kept_at + (c.out_at - h->at) : scratch.data();
+      if (!inflate_chunk(z, file, c, k + 1 == n, to, crcs[k])) {
+        failed = true;
+        break;
+      }
+      for (; !inside && h != held.end() && h->at < c.out_at + c.out_len; ++h) {
+        const std::uint64_t from = std::max<std::uint64_t>(h->at, c.out_at);
+        const std::uint64_t end = std::min<std::uint64_t>(h->at + h->len, c.out_at + c.out_len);
+        std::memcpy(kept.data.get() + h->kept_at + (from - h->at), scratch.data() + (from - c.out_at), end - from);
+      }
+    }
     inflateEnd(&z);
   };
   // A few threads beside this one, for this file only; each also takes the
@@ -158,10 +185,10 @@ bool inflate_dictzip(std::string_view file, SourceBytes& out) {
   std::uint32_t crc = 0;
   for (std::size_t k = 0; k < n && !failed; ++k)
     crc = static_cast<std::uint32_t>(crc32_combine(crc, crcs[k], static_cast<z_off_t>(t.chunks[k].out_len)));
-  if (failed || crc != t.crc) {
-    out.clear();
-    return false;
-  }
+  if (failed || crc != t.crc) return false;
+  out.size = t.total;
+  out.held = std::move(held);
+  out.kept = std::move(kept);
   return true;
 }
 

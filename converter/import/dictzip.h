@@ -10,10 +10,12 @@
 
 namespace importer {
 
-// Inflates the whole file (its bytes, as read) into out. Returns false,
-// with out empty, when the file is no dictzip file, its table does not
-// match its data, or a chunk is damaged; the file is then to be read as one
-// gzip stream, which reports any damage of its own.
-bool inflate_dictzip(std::string_view file, SourceBytes& out);
+// Inflates the file (its bytes, as read) and keeps of it what the stretches
+// of out.held ask for: sets out's size and kept, and clips held to the
+// data. Every chunk is inflated, for the check sum. Returns false, with out
+// as it was, when the file is no dictzip file, its table does not match its
+// data, or a chunk is damaged; the file is then to be read as one gzip
+// stream, which reports any damage of its own.
+bool inflate_dictzip(std::string_view file, DataFile& out);
 
 }  // namespace importer

@@ -104,6 +104,12 @@ void parse_edict_line(ImportRun& run, std::string_view line, std::size_t line_no
     split_heads(heads, e.heads);
   }
   std::string_view glosses = line.substr(slash + 2);
+  if (glosses.size() > kMaxMeaningSource) {
+    // Up to the last whole gloss.
+    run.report.note(Note::kLongMeaning, at_line(run.source.name, line_no),
+                    e.heads.empty() ? std::string_view() : std::string_view(e.heads.front()));
+    glosses = glosses.substr(0, glosses.rfind('/', kMaxMeaningSource) + 1);
+  }
   unsigned char parts = 0;
   while (!glosses.empty()) {
     const std::size_t end = glosses.find('/');
@@ -135,13 +141,18 @@ bool looks_utf8(std::string_view head, bool whole_file) {
 
 bool import_edict(ImportRun& run, const std::string& path, std::string& error) {
   LineSource src;
-  if (!src.open(path, error)) return false;
+  if (!src.open(path, error, kMaxRecordSource)) return false;
   const std::string_view head = src.head();
   const bool utf8 = looks_utf8(head.substr(0, 1 << 16), head.size() <= (1 << 16));
   Entry e;
   std::string text;
   std::string_view line;
   while (src.next(line)) {
+    if (src.too_long()) {
+      ++run.report.records;
+      run.report.note(Note::kTooLarge, at_line(run.source.name, src.line_number()), line.substr(0, line.find(' ')));
+      continue;
+    }
     if (utf8) {
       parse_edict_line(run, line, src.line_number(), e);
     } else {

@@ -39,9 +39,10 @@ const char kImportUsage[] =
     "\n"
     "A record that cannot be carried (a headword Shift-JIS cannot hold, of 240\n"
     "bytes or more, or that the word capture never produces; an empty headword\n"
-    "or meaning) is counted and skipped; the summary on standard error names\n"
-    "the first five of each kind with their line numbers. Part codes (n, v, a, d)\n"
-    "are written when the source has parts of speech.\n"
+    "or meaning; more than 1 MB in its source) is counted and skipped; the\n"
+    "summary on standard error names the first five of each kind with their\n"
+    "line numbers. Part codes (n, v, a, d) are written when the source has parts\n"
+    "of speech.\n"
     "Exit status: 0 the dictionary was written, 1 bad arguments or a file that\n"
     "could not be read or written (DESTINATION is then left as it was).\n";
 

@@ -102,7 +102,7 @@ std::size_t decode_entity(std::string_view s, std::size_t i, std::string& out) {
   return 0;
 }
 
-void split_meaning(std::string_view text, MeaningForm form, std::vector<std::string>& items) {
+void split_meaning(std::string_view text, MeaningForm form, std::vector<std::string>& items, bool cut) {
   // Kept from call to call: one record after another, they need no new
   // memory.
   static std::string cur, ent;
@@ -165,7 +165,7 @@ void split_meaning(std::string_view text, MeaningForm form, std::vector<std::str
       ++i;
     }
   }
-  end_item(cur, items);
+  if (!cut) end_item(cur, items);
 }
 
 }  // namespace importer

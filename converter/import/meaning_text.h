@@ -15,8 +15,9 @@ enum class MeaningForm {
   kHtml,   // HTML markup
 };
 
-// Appends the items of text to items.
-void split_meaning(std::string_view text, MeaningForm form, std::vector<std::string>& items);
+// Appends the items of text to items. cut: text was cut short, and its
+// last item, which may be only part of one, is left out.
+void split_meaning(std::string_view text, MeaningForm form, std::vector<std::string>& items, bool cut = false);
 
 // Decodes one entity at s[i] ('&'); returns its length and sets out to its
 // text, or returns 0 when it is none.

@@ -187,26 +187,32 @@ bool blocks_full(ImportRun& run, std::string_view first_head, Where where) {
 
 // Appends a block of the items; returns its offset, or kNone when no item
 // is left. Each item is written where the block holds it: its length byte,
-// then its bytes.
+// then its bytes. No more is kept than a line holds.
 std::uint32_t add_block(ImportRun& run, const std::vector<std::string>& items, std::string_view first_head,
                         Where where) {
   std::string& blocks = run.dict.blocks;
   const auto start = static_cast<std::uint32_t>(blocks.size());
-  for (const std::string& item : items) {
+  for (std::size_t k = 0; k < items.size(); ++k) {
     const std::size_t at = blocks.size();
     blocks += '\0';
-    const std::size_t bad = clean_item(item, blocks);
+    const std::size_t bad = clean_item(items[k], blocks);
     std::size_t len = blocks.size() - at - 1;
     if (len == 0) {
       blocks.resize(at);
       continue;
     }
-    if (bad) run.report.note(Note::kReplaced, where, first_head, bad);
-    if (len > kMaxItem) {
+    const bool shortened = len > kMaxItem;
+    if (shortened) {
       len = platform::text::fit_chars(blocks.data() + at + 1, len, kMaxItem);
       blocks.resize(at + 1 + len);
-      run.report.note(Note::kShortened, where, first_head);
     }
+    if (at + 1 + len - start > kMaxLine) {
+      blocks.resize(at);
+      run.report.note(Note::kCut, where, first_head, items.size() - k);
+      break;
+    }
+    if (bad) run.report.note(Note::kReplaced, where, first_head, bad);
+    if (shortened) run.report.note(Note::kShortened, where, first_head);
     blocks[at] = static_cast<char>(len);
   }
   if (blocks.size() == start) return MergedDictionary::kNone;

@@ -26,6 +26,12 @@ inline constexpr std::size_t kMaxItems = 40;      // items of one entry the add-
 // The add-in counts a dictionary's line ends and one more read at the end,
 // and indexes a count below 500,000.
 inline constexpr std::size_t kMaxLines = 499998;
+// Of a record's meaning no more source bytes are read than four lines: even
+// where every character shrinks to a third (half-width kana, characters
+// written as "?"), a full line comes of them.
+inline constexpr std::size_t kMaxMeaningSource = 4 * kMaxLine;
+// A record larger than this in its source is refused unread.
+inline constexpr std::size_t kMaxRecordSource = std::size_t{1} << 20;
 
 // One record of a source, in UTF-8, as a format's reader hands it over.
 struct Entry {

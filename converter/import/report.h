@@ -21,9 +21,11 @@ enum class Note {
   kOutOfRange,       // an offset or size past the end of the data file
   kUnsupportedType,  // a StarDict entry without plain-text or HTML data
   kFull,             // the dictionary already holds as many lines as an index can take
+  kTooLarge,         // a record larger in its source than kMaxRecordSource
   kReplaced,         // meaning characters replaced by "?"
   kShortened,        // an item longer than the add-in's item buffer, shortened
   kCut,              // items left out to keep a line within the add-in's limits
+  kLongMeaning,      // a meaning read only as far as kMaxMeaningSource
   kCount
 };
 

@@ -66,13 +66,16 @@ bool parse_ifo(std::string_view ifo, Ifo& out, std::string& error) {
 
 // Takes the text fields of one entry's data into items; returns false when
 // it holds neither plain text nor HTML. seen collects the other types met.
-bool data_items(std::string_view data, const std::string& types, std::vector<std::string>& items, std::string& seen) {
+// cut: the data was cut short, and a field that runs to its end is cut too.
+bool data_items(std::string_view data, const std::string& types, std::vector<std::string>& items, std::string& seen,
+                bool cut) {
   bool any = false;
   auto take = [&](char type, std::string_view field) {
+    const bool short_field = cut && field.data() + field.size() == data.data() + data.size();
     if (type == 'm')
-      split_meaning(field, MeaningForm::kPlain, items), any = true;
+      split_meaning(field, MeaningForm::kPlain, items, short_field), any = true;
     else if (type == 'h')
-      split_meaning(field, MeaningForm::kHtml, items), any = true;
+      split_meaning(field, MeaningForm::kHtml, items, short_field), any = true;
     else if (seen.find(type) == std::string::npos && seen.size() < 16)
       seen += type;
   };
@@ -126,12 +129,16 @@ bool next_entry(std::string_view& idx, std::size_t width, IdxEntry& e) {
   return true;
 }
 
-}  // namespace
+// What of the data the entries read.
+std::vector<Stretch> wanted_data(std::string_view idx, std::size_t width) {
+  std::vector<Stretch> wanted;
+  IdxEntry ie;
+  while (next_entry(idx, width, ie))
+    if (ie.size <= kMaxRecordSource) wanted.push_back({ie.off, std::min<std::uint64_t>(ie.size, kMaxMeaningSource)});
+  return wanted;
+}
 
-bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view idx, std::string_view dict,
-                    std::string& error) {
-  Ifo ifo;
-  if (!parse_ifo(ifo_text, ifo, error)) return false;
+void parse_entries(ImportRun& run, const Ifo& ifo, std::string_view idx, const DataFile& dict) {
   const std::size_t width = ifo.offsets64 ? 8 : 4;
   // Room for what the entries can add, once: the meanings take about as
   // many bytes as the data, and no more headwords come than the .idx has
@@ -140,7 +147,7 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
   constexpr std::size_t kRoom = std::size_t{1} << 26;
   MergedDictionary& d = run.dict;
   const std::size_t most = std::min(idx.size() / (width + 5), kRoom / sizeof(Head));
-  d.blocks.reserve(d.blocks.size() + std::min(dict.size(), kRoom));
+  d.blocks.reserve(d.blocks.size() + std::min<std::uint64_t>(dict.size, kRoom));
   d.words.reserve(d.words.size() + std::min(idx.size(), kRoom));
   d.heads.reserve(d.heads.size() + most);
   d.refs.reserve(d.refs.size() + most);
@@ -154,16 +161,24 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
   std::size_t n = 0;
   while (next_entry(idx, width, ie)) {
     ++n;
-    if (ie.off > dict.size() || ie.size > dict.size() - ie.off) {
+    if (ie.off > dict.size || ie.size > dict.size - ie.off) {
       ++run.report.records;
       run.report.note(Note::kOutOfRange, where(n), ie.word);
       continue;
     }
+    if (ie.size > kMaxRecordSource) {
+      ++run.report.records;
+      run.report.note(Note::kTooLarge, where(n), ie.word);
+      continue;
+    }
+    const bool cut = ie.size > kMaxMeaningSource;
+    if (cut) run.report.note(Note::kLongMeaning, where(n), ie.word);
     e.clear();
     e.line = n;
     e.heads.emplace_back(ie.word);
     seen.clear();
-    if (data_items(dict.substr(ie.off, ie.size), ifo.types, e.items, seen)) {
+    const std::string_view data = data_bytes(dict, ie.off, std::min<std::uint64_t>(ie.size, kMaxMeaningSource));
+    if (data_items(data, ifo.types, e.items, seen, cut)) {
       add_entry(run, e);
     } else {
       ++run.report.records;
@@ -178,25 +193,41 @@ bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view 
     run.report.note(Note::kBadRecord, where(n + 1) + " (the .idx file ends inside it)",
                     idx.substr(0, nul == std::string_view::npos ? idx.size() : nul));
   }
+}
+
+}  // namespace
+
+bool parse_stardict(ImportRun& run, std::string_view ifo_text, std::string_view idx, std::string_view dict,
+                    std::string& error) {
+  Ifo ifo;
+  if (!parse_ifo(ifo_text, ifo, error)) return false;
+  DataFile data;
+  data_in_memory(dict, data);
+  parse_entries(run, ifo, idx, data);
   return true;
 }
 
 bool import_stardict(ImportRun& run, const std::string& path, std::string& error) {
   std::string base = path;
   if (base.size() > 4 && base.compare(base.size() - 4, 4, ".ifo") == 0) base.resize(base.size() - 4);
-  SourceBytes ifo, idx, dict;
-  if (!read_whole(base + ".ifo", ifo, error)) return false;
+  SourceBytes ifo_text, idx;
+  if (!read_whole(base + ".ifo", ifo_text, error)) return false;
+  Ifo ifo;
+  if (!parse_ifo(ifo_text.view(), ifo, error)) {
+    error = base + ".ifo " + error;
+    return false;
+  }
   const std::string idx_path = file_exists(base + ".idx") ? base + ".idx" : base + ".idx.gz";
   std::string dict_path = base + ".dict.dz";
   if (!file_exists(dict_path)) dict_path = base + ".dict";
   if (!read_whole(idx_path, idx, error)) return false;
-  if (!read_whole(dict_path, dict, error)) return false;
+  DataFile dict;
+  if (!read_data(dict_path, wanted_data(idx.view(), ifo.offsets64 ? 8 : 4), dict, error)) return false;
   const std::string saved = run.source.name;
   run.source.name = idx_path;
-  const bool ok = parse_stardict(run, ifo.view(), idx.view(), dict.view(), error);
+  parse_entries(run, ifo, idx.view(), dict);
   run.source.name = saved;
-  if (!ok) error = base + ".ifo " + error;
-  return ok;
+  return true;
 }
 
 }  // namespace importer

@@ -39,16 +39,29 @@ void parse_tsv_line(ImportRun& run, std::string_view line, std::size_t line_no, 
     if (bar == std::string_view::npos) break;
     words.remove_prefix(bar + 1);
   }
-  split_meaning(line.substr(tab + 1), MeaningForm::kTsv, e.items);
+  std::string_view meaning = line.substr(tab + 1);
+  const bool cut = meaning.size() > kMaxMeaningSource;
+  if (cut) {
+    run.report.note(Note::kLongMeaning, at_line(run.source.name, line_no), line.substr(0, tab));
+    meaning = meaning.substr(0, kMaxMeaningSource);
+  }
+  split_meaning(meaning, MeaningForm::kTsv, e.items, cut);
   add_entry(run, e);
 }
 
 bool import_tsv(ImportRun& run, const std::string& path, std::string& error) {
   LineSource src;
-  if (!src.open(path, error)) return false;
+  if (!src.open(path, error, kMaxRecordSource)) return false;
   Entry e;
   std::string_view line;
-  while (src.next(line)) parse_tsv_line(run, line, src.line_number(), e);
+  while (src.next(line)) {
+    if (src.too_long()) {
+      ++run.report.records;
+      run.report.note(Note::kTooLarge, at_line(run.source.name, src.line_number()), line.substr(0, line.find('\t')));
+      continue;
+    }
+    parse_tsv_line(run, line, src.line_number(), e);
+  }
   return !src.failed(error);
 }
 

@@ -63,6 +63,12 @@ std::string sample_text() {
 }
 
 constexpr std::size_t kChunk = 700;
+
+importer::DataFile wanting_all() {
+  importer::DataFile d;
+  d.held = {{0, UINT64_MAX, 0}};
+  return d;
+}
 // Where the table starts: header (10), XLEN (2), "RA" and its length (4).
 constexpr std::size_t kTable = 16;
 
@@ -70,13 +76,14 @@ TEST(Dictzip, ChunksInflatedInParallelGiveTheData) {
   const std::string text = sample_text();
   const std::string dz = dictzip(text, kChunk);
   ASSERT_GT(text.size() / kChunk, 8u);  // several chunks for each thread
-  importer::SourceBytes out;
-  ASSERT_TRUE(importer::inflate_dictzip(dz, out));
-  EXPECT_EQ(text, out.view());
+  importer::DataFile all = wanting_all();
+  ASSERT_TRUE(importer::inflate_dictzip(dz, all));
+  EXPECT_EQ(text, all.kept.view());
   // zlib reads the same file as one stream: it is a gzip file.
   ScratchDir d;
   d.write("x.dz", dz);
   std::string error;
+  importer::SourceBytes out;
   ASSERT_TRUE(importer::read_whole(d.file("x.dz"), out, error)) << error;
   EXPECT_EQ(text, out.view());
 }
@@ -120,11 +127,10 @@ TEST(Dictzip, ATableThatDoesNotFitIsLeftToTheStream) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    importer::DataFile all = wanting_all();
+    EXPECT_FALSE(importer::inflate_dictzip(c.file, all));
+    EXPECT_EQ(0u, all.kept.size);
     importer::SourceBytes out;
-    ASSERT_TRUE(out.reserve(9));
-    out.size = 9;
-    EXPECT_FALSE(importer::inflate_dictzip(c.file, out));
-    EXPECT_EQ(0u, out.size);
     ScratchDir d;
     d.write("x.dz", c.file);
     std::string error;
@@ -142,7 +148,7 @@ TEST(Dictzip, ATableThatDoesNotFitIsLeftToTheStream) {
     for (int bit = 0; bit < 8; ++bit) {
       std::string file = good;
       file[at] = static_cast<char>(file[at] ^ (1 << bit));
-      importer::SourceBytes out;
+      importer::DataFile out = wanting_all();
       std::string stream(text.size() + 1, '\0');
       if (!importer::inflate_dictzip(file, out)) continue;
       z_stream z{};
@@ -154,12 +160,12 @@ TEST(Dictzip, ATableThatDoesNotFitIsLeftToTheStream) {
       EXPECT_EQ(Z_STREAM_END, inflate(&z, Z_FINISH)) << at << " " << bit;
       stream.resize(stream.size() - z.avail_out);
       inflateEnd(&z);
-      EXPECT_EQ(stream, out.view()) << at << " " << bit;
+      EXPECT_EQ(stream, out.kept.view()) << at << " " << bit;
     }
   }
   // Cut at any length, it is refused without a fault.
   for (std::size_t n = 0; n < good.size(); ++n) {
-    importer::SourceBytes out;
+    importer::DataFile out = wanting_all();
     ASSERT_FALSE(importer::inflate_dictzip(std::string_view(good).substr(0, n), out)) << n;
   }
 }

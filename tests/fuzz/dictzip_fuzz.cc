@@ -11,11 +11,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view in(reinterpret_cast<const char*>(data), size);
-  importer::SourceBytes out;
-  if (!importer::inflate_dictzip(in, out)) {
-    if (out.size != 0) __builtin_trap();
+  importer::DataFile all;
+  all.held = {{0, UINT64_MAX, 0}};
+  if (!importer::inflate_dictzip(in, all)) {
+    if (all.kept.size != 0) __builtin_trap();
     return 0;
   }
+  const importer::SourceBytes& out = all.kept;
   std::string whole(out.size + 1, '\0');
   z_stream z{};
   if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) return 0;
