@@ -7,17 +7,29 @@
 # empty, never rebuilt), a MIRKA.CFG naming them, installed where mirka
 # looks for it, and both indexes.
 # Installs the Debian packages edict and dict-freedict-eng-jpn when missing.
-# Usage: scripts/dictionaries.sh [DIR]
+# Usage: scripts/dictionaries.sh [DIR]   (installed: share/mirka/dictionaries.sh)
 #   DIR defaults to ${XDG_DATA_HOME:-~/.local/share}/mirka.
-#   LEXMAP and MIRKA name the programs (default: build/bin/ of this tree).
+#   LEXMAP and MIRKA name the programs (default: build/bin/ of this tree,
+#   built when missing; installed, the lexmap and mirka beside it in bin/,
+#   else on PATH).
 #   EDICT and FREEDICT name other sources (an EDICT file, a dictd .index).
 # A file this script made and nobody changed since is replaced; any other
 # is kept, and the new one is written beside it as NAME.new.
 set -euo pipefail
-here="$(cd "$(dirname "$0")/.." && pwd)"
+script_dir="$(cd "$(dirname "$0")" && pwd)"
 dir="${1:-${XDG_DATA_HOME:-$HOME/.local/share}/mirka}"
-lexmap="${LEXMAP:-$here/build/bin/lexmap}"
-mirka="${MIRKA:-$here/build/bin/mirka}"
+if [ -f "$script_dir/../samples/english.syn" ]; then  # in the source tree
+  here="$(cd "$script_dir/.." && pwd)"
+  rules="$here/samples/english.syn"
+  lexmap="${LEXMAP:-$here/build/bin/lexmap}"
+  mirka="${MIRKA:-$here/build/bin/mirka}"
+else  # installed in PREFIX/share/mirka, beside the samples
+  here=""
+  rules="$script_dir/english.syn"
+  bin="$(cd "$script_dir/../.." && pwd)/bin"
+  lexmap="${LEXMAP:-$( [ -x "$bin/lexmap" ] && echo "$bin/lexmap" || command -v lexmap || echo lexmap)}"
+  mirka="${MIRKA:-$( [ -x "$bin/mirka" ] && echo "$bin/mirka" || command -v mirka || echo mirka)}"
+fi
 edict="${EDICT:-/usr/share/edict/edict}"
 freedict="${FREEDICT:-/usr/share/dictd/freedict-eng-jpn.index}"
 # The same test as mirka's: a relative XDG_CONFIG_HOME does not count.
@@ -37,7 +49,11 @@ if [ ${#need[@]} -gt 0 ]; then
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${need[@]}"
 fi
-if [ ! -x "$lexmap" ] || [ ! -x "$mirka" ]; then
+if [ -z "$here" ]; then
+  for p in "$lexmap" "$mirka"; do
+    [ -x "$p" ] || { echo "dictionaries: no program $p (LEXMAP and MIRKA name them)" >&2; exit 1; }
+  done
+elif [ ! -x "$lexmap" ] || [ ! -x "$mirka" ]; then
   echo "dictionaries: building lexmap and mirka"
   cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$here/build" -j"$(nproc)" --target lexmap mirka >/dev/null
@@ -86,7 +102,7 @@ import() {
 }
 import english "$freedict" --reverse edict "$edict"
 import japanese edict "$edict"
-cp "$here/samples/english.syn" "$dir/english.syn.build"
+cp "$rules" "$dir/english.syn.build"
 place "$dir/english.syn" "$dir/english.syn.build" english.syn "was changed since this script wrote it" || true
 
 # The user's own: the last of each chain, where registration appends.

@@ -3,17 +3,25 @@
 # name them), as a user runs it: the settings found from any directory, a
 # registered word and an edited MIRKA.CFG surviving a run again, a built
 # dictionary that took lines of the user's kept.
-# MIRKA_BUILD is the build tree, MIRKA_WORK a scratch directory.
+# MIRKA_BUILD is the build tree, MIRKA_WORK a scratch directory. With the
+# argument "installed", the script and programs of the tree installed in
+# MIRKA_PREFIX.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source=$(cd "$here/../.." && pwd)
-work=$MIRKA_WORK/dictionaries
+work=$MIRKA_WORK/dictionaries${1:+-$1}
 rm -rf "$work"
 mkdir -p "$work/home" "$work/elsewhere"
 export LC_ALL=C.UTF-8 HOME=$work/home
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME MIRKA_CFG ADI_SESSION
-export LEXMAP=$MIRKA_BUILD/bin/lexmap MIRKA=$MIRKA_BUILD/bin/mirka
-mirka=$MIRKA
+if [ "${1:-}" = installed ]; then
+  script=$MIRKA_PREFIX/share/mirka/dictionaries.sh
+  unset LEXMAP MIRKA
+  mirka=$MIRKA_PREFIX/bin/mirka
+else
+  script=$(cd "$here/../.." && pwd)/scripts/dictionaries.sh
+  export LEXMAP=$MIRKA_BUILD/bin/lexmap MIRKA=$MIRKA_BUILD/bin/mirka
+  mirka=$MIRKA
+fi
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_eq() { [ "$1" = "$2" ] || fail "$3: expected [$2], got [$1]"; }
 expect_has() { case $1 in *"$2"*) ;; *) fail "$3: [$2] not in [$1]" ;; esac; }
@@ -39,7 +47,7 @@ export EDICT=$work/edict FREEDICT=$work/fd.index
 
 dir=$HOME/.local/share/mirka
 cfg=$HOME/.config/mirka/MIRKA.CFG
-setup() { bash "$source/scripts/dictionaries.sh" ${1+"$1"} >"$work/out" 2>&1 || { cat "$work/out" >&2; fail "dictionaries.sh"; }; cat "$work/out"; }
+setup() { bash "$script" ${1+"$1"} >"$work/out" 2>&1 || { cat "$work/out" >&2; fail "dictionaries.sh"; }; cat "$work/out"; }
 lookup() { (cd "$work/elsewhere" && "$mirka" lookup "$@"); }
 
 out=$(setup)
@@ -105,4 +113,4 @@ long=$work/$(printf 'd%.0s' {1..70})
 out=$(setup "$long")
 expect_has "$out" "  MIRKA_CFG=$long/MIRKA.CFG $mirka lookup dog" "the line to try for a long directory"
 expect_has "$(MIRKA_CFG=$long/MIRKA.CFG lookup dog)" "english" "lookup through a long directory's settings"
-echo "ok dictionaries"
+echo "ok dictionaries${1:+ $1}"

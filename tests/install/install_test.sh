@@ -45,7 +45,7 @@ prefix)
   "$MIRKA_CMAKE" --install "$MIRKA_BUILD" --prefix "$prefix" >/dev/null
   for f in bin/mirka bin/lexmap bin/mirka-edit \
            share/mirka/MIRKA.CFG share/mirka/english.dic share/mirka/japanese.dic \
-           share/mirka/english.syn share/mirka/sample.txt share/mirka/pdic/standard.txt \
+           share/mirka/english.syn share/mirka/sample.txt share/mirka/pdic/standard.txt share/mirka/dictionaries.sh \
            share/vim/vimfiles/pack/mirka/start/mirka/plugin/mirka.vim \
            share/vim/vimfiles/pack/mirka/start/mirka/doc/tags \
            share/nvim/site/pack/mirka/start/mirka/plugin/mirka.vim share/emacs/site-lisp/mirka.el \
@@ -264,7 +264,7 @@ deb)
   dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/mirka/copyright >"$work/copyright"
   expect_has "$(cat "$work/copyright")" "Files: usr/share/mirka/*" "copyright of the samples"
   description=$(dpkg-deb -f "$deb" Description)
-  for what in mirka-edit lexmap Vim Neovim Emacs "manual pages" "bash completion" "sample dictionaries"; do
+  for what in mirka-edit lexmap Vim Neovim Emacs "manual pages" "bash completion" "sample dictionaries" "set-up script"; do
     expect_has "$description" "$what" "Description"
   done
   # Installed into a scratch root with dpkg itself, used there, then
