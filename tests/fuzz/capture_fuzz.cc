@@ -6,6 +6,7 @@
 #include "addin/capture.h"
 #include "addin/final_write.h"
 #include "addin/state/run.h"
+#include "addin/state/run_end.h"
 #include "platform/text/sjis.h"
 #include "tests/fuzz/fuzz_host.h"
 
@@ -18,7 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   h.block_info.nLineNo = in.u16();
   h.line.assign(in.rest());
   static addin::Run r;
-  addin::capture_word(r.cap);
+  try {
+    addin::capture_word(r.cap);
+  } catch (const addin::RunEnd&) {
+    // Only a cursor past the end of a line that fills the buffer ends the run.
+    const size_t held = strnlen(r.cap.cursor_line.data(), r.cap.cursor_line.size());
+    const unsigned x = unsigned{h.edit_info.nEditBeg} + h.edit_info.nCursorX;
+    if (held + 2 < r.cap.cursor_line.size() || x <= held) __builtin_trap();
+    return 0;
+  }
   if (r.cap.size < 0 || r.cap.size >= addin::kWordSize) __builtin_trap();
   if (r.cap.str[static_cast<size_t>(r.cap.size)] != '\0') __builtin_trap();
   if (r.cap.csrX >= r.cap.cursor_line.size()) __builtin_trap();
