@@ -282,6 +282,7 @@ deb)
     (cd "$work" && MIRKA_CFG="$root/usr/share/mirka/MIRKA.CFG" "$root/usr/bin/mirka" lookup runs 林檎 >"$work/lookup.out") ||
       fail "lookup through the installed settings: $(cat "$work/lookup.out")"
     expect_has "$(cat "$work/lookup.out")" "apple" "lookup through the installed settings"
+    [ -z "$(find "$root/usr/share/mirka" -name '*.idx')" ] || fail "the lookup wrote an index into the package's directory"
     MIRKA_CFG="$root/usr/share/mirka/MIRKA.CFG" "$root/usr/bin/mirka" --check-config >"$work/check.out" ||
       fail "the installed settings do not pass the check: $(cat "$work/check.out")"
     dpkg_root -r mirka || { cat "$work/dpkg.log" >&2; fail "dpkg -r"; }
