@@ -132,7 +132,11 @@ def run_on_terminal(argv, cwd, env, keys):
             os.write(master, keys)
             typed = True
     os.close(master)
-    p.wait(timeout=30)
+    try:
+        p.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        p.kill()  # the check of its file says what it did not do
+        p.wait()
 
 
 def record(cwd, files_before, argv, env, keys=None):
@@ -481,6 +485,12 @@ def scenarios():
         f.write(b"old M0\r\n")
     yield "lexmap import over a dictionary", d, [lexmap, "import", "tsv", "m.tsv", "m.dic"], env, ("m.dic",), None
 
+    try:
+        for fd in os.openpty():
+            os.close(fd)
+    except OSError:
+        print("no terminal to be had: mirka-edit's save left out")
+        return
     setup(d, SMALL)
     with open(os.path.join(d, "note.txt"), "wb") as f:
         f.write(b"old text\r\n")

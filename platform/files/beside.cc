@@ -137,9 +137,10 @@ int Beside::create(const std::string& final_name, const BesideOptions& options) 
       return err;
     }
     // A clean-up that opened the file before the lock was taken has
-    // removed it: another name then.
+    // removed it: another name then. Where the file system has no locks,
+    // the clean-up cannot take one either and leaves the file alone.
     struct stat st;
-    if (lock(file_.fd()) && ::fstat(file_.fd(), &st) == 0 && st.st_nlink > 0) break;
+    if (!lock(file_.fd()) || (::fstat(file_.fd(), &st) == 0 && st.st_nlink > 0)) break;
     file_.close();
     temp_.clear();
     if (tries == kCreateTries) return EEXIST;
