@@ -143,7 +143,7 @@ std::string b64(std::uint64_t v) {
 // n items "item000000" ... a line each.
 std::string items(std::size_t n) {
   std::string s;
-  char buf[16];
+  char buf[32];
   for (std::size_t k = 0; k < n; ++k) {
     std::snprintf(buf, sizeof buf, "item%06zu\n", k);
     s += buf;
@@ -154,7 +154,7 @@ std::string items(std::size_t n) {
 // What a record of items(n) becomes, for n of 40 or more: its first 40.
 std::string forty_items(const std::string& head) {
   std::string s = head + " ";
-  char buf[16];
+  char buf[32];
   for (int k = 0; k < 40; ++k) {
     std::snprintf(buf, sizeof buf, "%sitem%06d", k ? "," : "", k);
     s += buf;
