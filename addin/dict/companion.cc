@@ -10,6 +10,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "addin/dict/dict_lock.h"
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
@@ -22,11 +23,13 @@ namespace files = platform::files;
 namespace {
 
 constexpr char kCompanionMagic[8] = {'M', 'I', 'R', 'K', 'A', 'I', 'X', 'C'};
-constexpr uint32_t kLayout = 1;
+constexpr uint32_t kLayout = 2;
 constexpr size_t kIdentity = 56;
+constexpr uint64_t kHeaderSum = 140;  // the header's check sum, over the bytes before it
 constexpr uint64_t kDirOffset = 144;
 constexpr uint32_t kSums = 65536;
-constexpr uint64_t kProbeSize = 16;
+constexpr uint64_t kProbeSize = 24;
+constexpr uint64_t kProbeSum = 20;  // the probe's check sum, over its other fields
 
 // A table of up to 65,536 slots has a probe per slot; a larger one, one
 // per hash sum, since the sum has only 65,536 values.
@@ -37,6 +40,18 @@ uint64_t entries_offset(uint32_t m) { return kDirOffset + probes_of(m) * kProbeS
 constexpr uint64_t kEntrySize = 8;
 
 using Header = std::array<unsigned char, kDirOffset>;
+
+// FNV-1a over big-endian 32-bit words: each step is a bijection of the
+// running value, so any one changed word, and so any changed byte, changes
+// the sum. n is a multiple of 4.
+uint32_t check_sum(const unsigned char* p, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; i += 4) {
+    h ^= get_be32(p + i);
+    h *= 16777619u;
+  }
+  return h;
+}
 
 void put_be64(unsigned char* p, uint64_t n) {
   put_be32(p, static_cast<uint32_t>(n >> 32));
@@ -70,14 +85,20 @@ void put_header(Header& h, uint32_t m, uint32_t count, uint32_t entries, const f
   put_be32(h.data() + 20, entries);
   put_identity(h.data() + 24, idx);
   put_identity(h.data() + 24 + kIdentity, dic);
+  put_be32(h.data() + kHeaderSum, check_sum(h.data(), kHeaderSum));
 }
 
-void put_plan(unsigned char* p, const ProbePlan& plan) {
+// A probe with the sum of its entries' bytes, and its own sum.
+void put_plan(unsigned char* p, const ProbePlan& plan, uint32_t list_sum) {
   put_be32(p, plan.first);
   put_be32(p + 4, plan.count);
   put_be32(p + 8, plan.before);
   put_be32(p + 12, plan.free);
+  put_be32(p + 16, list_sum);
+  put_be32(p + kProbeSum, check_sum(p, kProbeSum));
 }
+// The same probe with another free slot: its entries are as they were.
+void put_plan(unsigned char* p, const ProbePlan& plan) { put_plan(p, plan, get_be32(p + 16)); }
 
 ProbePlan get_plan(const unsigned char* p) { return {get_be32(p), get_be32(p + 4), get_be32(p + 8), get_be32(p + 12)}; }
 
@@ -147,7 +168,8 @@ bool write_companion(Dictionary& dic, const std::vector<CompanionSlot>& slots,
       const auto w = wrapped.find(h);
       plan.before = plan.count - (w == wrapped.end() ? 0 : w->second);
       plan.free = free_of(h);
-      put_plan(bytes.get() + kDirOffset + kProbeSize * s, plan);
+      put_plan(bytes.get() + kDirOffset + kProbeSize * s, plan,
+               check_sum(entries + kEntrySize * plan.first, kEntrySize * plan.count));
     }
     files::Status idx, d;
     if (!index_status(dic, idx, d)) return false;
@@ -244,11 +266,12 @@ void open_companion(Dictionary& dic, const files::Status& idx, const files::Stat
   size_t got = 0;
   if (!files::read_at(f.fd(), h.data(), h.size(), 0, got) || got != h.size()) return;
   const uint32_t entries = get_be32(h.data() + 20);
-  const bool usable = std::memcmp(h.data(), kCompanionMagic, sizeof kCompanionMagic) == 0 &&
-                      get_be32(h.data() + 8) == kLayout && get_be32(h.data() + 12) == dic.ModSize &&
-                      get_be32(h.data() + 16) == dic.WordSize && same_identity(h.data() + 24, idx) &&
-                      same_identity(h.data() + 24 + kIdentity, d) && own.kind == files::Kind::kRegular &&
-                      own.size == entries_offset(dic.ModSize) + kEntrySize * entries;
+  const bool usable =
+      std::memcmp(h.data(), kCompanionMagic, sizeof kCompanionMagic) == 0 && get_be32(h.data() + 8) == kLayout &&
+      get_be32(h.data() + kHeaderSum) == check_sum(h.data(), kHeaderSum) && get_be32(h.data() + 12) == dic.ModSize &&
+      get_be32(h.data() + 16) == dic.WordSize && same_identity(h.data() + 24, idx) &&
+      same_identity(h.data() + 24 + kIdentity, d) && own.kind == files::Kind::kRegular &&
+      own.size == entries_offset(dic.ModSize) + kEntrySize * entries;
   if (!usable) return;
   dic.companion = std::move(f);
   dic.companion_entries = entries;
@@ -268,23 +291,39 @@ bool companion_current(Dictionary& dic, const files::Status& d) {
   return same;
 }
 
-bool read_plan(Dictionary& dic, uint16_t sum, uint32_t hs, ProbePlan& plan) {
+PlanRead read_plan(Dictionary& dic, uint16_t sum, uint32_t hs, ProbePlan& plan) {
   unsigned char p[kProbeSize];
   size_t got = 0;
   const uint32_t m = dic.ModSize;
   if (!files::read_at(dic.companion.fd(), p, sizeof p, kDirOffset + kProbeSize * probe_of(sum, hs, m), got) ||
       got != sizeof p)
-    return false;
+    return PlanRead::kUnreadable;
+  if (get_be32(p + kProbeSum) != check_sum(p, kProbeSum)) return PlanRead::kDamaged;
   plan = get_plan(p);
   const bool wraps = plan.free == kNoFreeSlot || plan.free < hs;
   if (plan.first > dic.companion_entries || plan.count > dic.companion_entries - plan.first ||
       plan.before > plan.count || (plan.free != kNoFreeSlot && plan.free >= m) || (!wraps && plan.before != plan.count))
-    return false;
+    return PlanRead::kUnreadable;
   const size_t bytes = size_t{plan.count} * kEntrySize;
   if (dic.plan_entries.size() < bytes) dic.plan_entries.resize(bytes);
-  return files::read_at(dic.companion.fd(), dic.plan_entries.data(), bytes, entries_offset(m) + kEntrySize * plan.first,
-                        got) &&
-         got == bytes;
+  if (!files::read_at(dic.companion.fd(), dic.plan_entries.data(), bytes, entries_offset(m) + kEntrySize * plan.first,
+                      got) ||
+      got != bytes)
+    return PlanRead::kUnreadable;
+  return check_sum(dic.plan_entries.data(), bytes) == get_be32(p + 16) ? PlanRead::kRead : PlanRead::kDamaged;
+}
+
+bool repair_companion(Dictionary& dic, uint16_t sum, uint32_t hs, ProbePlan& plan) {
+  const DictionaryLock lock(dic);
+  // Another run may have made it anew meanwhile, or a registration was
+  // writing the probe just read.
+  open_companion(dic);
+  if (dic.companion.is_open() && read_plan(dic, sum, hs, plan) == PlanRead::kRead) return true;
+  dic.companion.close();
+  if (dic.index_read_only) return false;  // another user's: probed without it
+  rebuild_companion(dic);
+  open_companion(dic);
+  return dic.companion.is_open() && read_plan(dic, sum, hs, plan) == PlanRead::kRead;
 }
 
 void companion_add(Dictionary& dic, uint32_t hs, uint32_t k, uint64_t offset) {
@@ -300,7 +339,12 @@ void companion_add(Dictionary& dic, uint32_t hs, uint32_t k, uint64_t offset) {
     if (!files::read_at(f.fd(), h.data(), h.size(), 0, got) || got != h.size()) return;
     if (!files::read_at(f.fd(), dir.data(), dir.size(), kDirOffset, got) || got != dir.size()) return;
     const uint32_t entries = get_be32(h.data() + 20), count = get_be32(h.data() + 16);
-    if (get_be32(h.data() + 12) != m) return;
+    if (get_be32(h.data() + 12) != m || get_be32(h.data() + kHeaderSum) != check_sum(h.data(), kHeaderSum)) return;
+    // A damaged probe is never written again with a sum that would bless it.
+    for (uint32_t s = 0; s < probes_of(m); ++s) {
+      const unsigned char* p = dir.data() + kProbeSize * s;
+      if (get_be32(p + kProbeSum) != check_sum(p, kProbeSum)) return;
+    }
 
     // The probe that ended at k now goes on to the next free slot. The
     // taken slots passed on the way must hold none of the hashes whose
@@ -332,6 +376,7 @@ void companion_add(Dictionary& dic, uint32_t hs, uint32_t k, uint64_t offset) {
     uint32_t new_first = entries;
     bool have_list = false;
     ProbePlan grown;
+    uint32_t grown_sum = 0;
     for (uint32_t s = 0; s < probes_of(m); ++s) {
       unsigned char* p = dir.data() + kProbeSize * s;
       ProbePlan plan = get_plan(p);
@@ -344,18 +389,20 @@ void companion_add(Dictionary& dic, uint32_t hs, uint32_t k, uint64_t offset) {
           list.resize(size_t{plan.count + 1} * kEntrySize);
           if (!files::read_at(f.fd(), list.data(), size_t{plan.count} * kEntrySize,
                               entries_offset(m) + kEntrySize * plan.first, got) ||
-              got != size_t{plan.count} * kEntrySize)
+              got != size_t{plan.count} * kEntrySize ||
+              check_sum(list.data(), size_t{plan.count} * kEntrySize) != get_be32(p + 16))
             return;
           put_be32(list.data() + size_t{plan.count} * kEntrySize, static_cast<uint32_t>(offset) | flag);
           put_be32(list.data() + size_t{plan.count} * kEntrySize + 4, print);
           grown = {new_first, plan.count + 1, k >= hs ? plan.count + 1 : plan.before, next};
+          grown_sum = check_sum(list.data(), list.size());
           have_list = true;
         }
-        plan = grown;
+        put_plan(p, grown, grown_sum);
       } else {
         plan.free = next;
+        put_plan(p, plan);
       }
-      put_plan(p, plan);
     }
     if (!have_list) return;  // hs's probe did not end at k: not this companion's index
     const uint32_t total = new_first + static_cast<uint32_t>(list.size() / kEntrySize);

@@ -11,7 +11,7 @@
 //
 //   offset         size     field
 //   0              8        magic "MIRKAIXC"
-//   8              4        layout version, 1
+//   8              4        layout version, 2
 //   12             4        M, the index's number of slots
 //   16             4        the index's count
 //   20             4        E, the number of entries
@@ -19,18 +19,26 @@
 //                           device, inode, size, mtime s, mtime ns,
 //                           ctime s, ctime ns (8 bytes each)
 //   80             56       the dictionary, the same
-//   136            8        zero
-//   144 + 16p      16       probe p (p = 0 .. P-1) from slot h: first
+//   136            4        zero
+//   140            4        check sum of bytes 0 to 139
+//   144 + 24p      24       probe p (p = 0 .. P-1) from slot h: first
 //                           entry, number of entries, how many of them lie
 //                           at slots from h on (the rest follow the wrap to
-//                           slot 0), and the free slot the probe ends at
-//                           (FFFFFFFFh: none, the table is full). With
-//                           M <= 65536, P = M and p = h; with a larger
-//                           table P = 65536 and p is the hash sum that
-//                           names h (the sum has 65,536 values)
-//   144 + 16P + 8i 8        entry i: the slot's offset field, its top bit
+//                           slot 0), the free slot the probe ends at
+//                           (FFFFFFFFh: none, the table is full), the check
+//                           sum of its entries' bytes, and the check sum of
+//                           the probe's first 20 bytes. With M <= 65536,
+//                           P = M and p = h; with a larger table P = 65536
+//                           and p is the hash sum that names h (the sum
+//                           has 65,536 values)
+//   144 + 24P + 8i 8        entry i: the slot's offset field, its top bit
 //                           set when the line must be read whatever the
 //                           print; then the print of the line's headword
+//
+// A check sum is FNV-1a over 32-bit words. A run checks the header when
+// it opens the companion and a probe with its entries when it reads them,
+// so every byte a lookup uses is checked, at the cost of the bytes it
+// reads anyway; a damaged companion is made anew from the index.
 //
 // The entries of one hash lie together, in probe order. A registration
 // writes its hash's entries anew at the end and points the probe there,
@@ -100,10 +108,15 @@ void open_companion(Dictionary& dic, const platform::files::Status& idx, const p
 // while the run has them open); closes it otherwise.
 bool companion_current(Dictionary& dic, const platform::files::Status& d);
 
-// The probe of hash sum `sum` (slot hs) from the open companion; false
-// when it cannot be read or does not make sense, and the entries into
-// dic.plan_entries.
-bool read_plan(Dictionary& dic, uint16_t sum, uint32_t hs, ProbePlan& plan);
+// The probe of hash sum `sum` (slot hs) from the open companion, and its
+// entries into dic.plan_entries: read; unreadable or making no sense (the
+// index is then probed without it); or damaged, its check sums wrong.
+enum class PlanRead { kRead, kUnreadable, kDamaged };
+PlanRead read_plan(Dictionary& dic, uint16_t sum, uint32_t hs, ProbePlan& plan);
+
+// After a damaged probe: under the dictionary's lock, the companion as it
+// is now, or else made anew from the index; true with the probe read.
+bool repair_companion(Dictionary& dic, uint16_t sum, uint32_t hs, ProbePlan& plan);
 
 // After a registration filed offset under hs into slot k of the index and
 // marked it current: files the entry into the companion, under the same

@@ -152,8 +152,11 @@ bool lookup_candidate(const Capture& cap, Dictionary& dic) {
   const bool known = platform::files::status(dic.fp_d.fd(), d);
   const uint64_t dic_size = known ? d.size : 0;
   ProbePlan plan;
-  if (known && companion_current(dic, d) && read_plan(dic, sum, hs, plan))
-    return probe_by_plan(cap, dic, hs, plan, dic_size);
+  if (known && companion_current(dic, d)) {
+    const PlanRead got = read_plan(dic, sum, hs, plan);
+    if (got == PlanRead::kRead || (got == PlanRead::kDamaged && repair_companion(dic, sum, hs, plan)))
+      return probe_by_plan(cap, dic, hs, plan, dic_size);
+  }
   follow_index(dic.scanned, dic.fp_x.fd(), dic.Dic, M);
   SlotReader slots(dic.fp_x.fd(), M, dic.scanned.block);
 

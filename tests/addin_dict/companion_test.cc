@@ -287,6 +287,42 @@ TEST_F(CompanionTest, ACompanionThatDoesNotDescribeItsFilesIsRebuilt) {
   }
 }
 
+// Every byte a lookup reads of the companion is checked: a flip of any
+// byte of the header, of a word's probe or of its entries is seen, the
+// word is found all the same, and the companion is made anew.
+TEST_F(CompanionTest, AByteFlippedAnywhereALookupReadsIsSeenAndMadeGood) {
+  dir.write("d.dic", "apple a\r\npear p\r\nplum q\r\n" + filler() + "kiwi k\r\n");
+  ASSERT_TRUE(open());
+  addin::dict::close_dictionary(r.dic);
+  ::unlink(path("d.ixc").c_str());
+  ASSERT_TRUE(open());  // the companion as one made from the files on disk
+  addin::dict::close_dictionary(r.dic);
+  const std::string whole = companion();
+  auto be32 = [&](size_t at) {
+    return addin::dict::get_be32(reinterpret_cast<const unsigned char*>(whole.data() + at));
+  };
+  std::vector<std::pair<size_t, std::string>> flips;  // the byte, and the word that reads it
+  for (size_t at = 0; at < 144; ++at) flips.emplace_back(at, "pear");
+  for (const std::string w : {"apple", "pear", "plum", "kiwi", "none"}) {
+    const size_t probe = 144 + 24 * size_t{hash_of(w, kSmall)};
+    for (size_t at = probe; at < probe + 24; ++at) flips.emplace_back(at, w);
+    const size_t entries = 144 + 24 * size_t{kSmall} + 8 * size_t{be32(probe)};
+    for (size_t at = entries; at < entries + 8 * size_t{be32(probe + 4)}; ++at) flips.emplace_back(at, w);
+  }
+  ASSERT_EQ(flips.size(), 144u + 5 * 24 + 4 * 8);  // one entry for each word there is
+  const std::string expected[] = {"apple||a\r\n", "pear||p\r\n", "plum||q\r\n", "kiwi||k\r\n", "miss"};
+  for (const auto& [at, word] : flips) {
+    std::string bad = whole;
+    bad[at] = static_cast<char>(bad[at] ^ (1 << (at % 8)));
+    dir.write("d.ixc", bad);
+    ASSERT_TRUE(open()) << at;
+    const char* words[] = {"apple", "pear", "plum", "kiwi", "none"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(expected[i], ask(words[i]).result) << "byte " << at << " " << words[i];
+    EXPECT_TRUE(whole == companion()) << "byte " << at << " (" << word << ") not made good";
+    addin::dict::close_dictionary(r.dic);
+  }
+}
+
 // While the run has the files open another program changes the index:
 // the next candidate is probed through the index itself.
 TEST_F(CompanionTest, AnIndexChangedWhileOpenIsProbedItself) {
