@@ -4,7 +4,6 @@
 #include "editors/mirka-edit/save_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,8 +53,8 @@ int save_in_place(const std::string& target, std::string_view bytes) {
   // Without waiting for a FIFO's reader.
   const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
-  struct stat st;
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  platform::files::Status st;
+  const bool regular = platform::files::status(fd, st) && st.kind == platform::files::Kind::kRegular;
   int err = regular ? platform::files::write_whole(fd, bytes.data(), bytes.size()) : write_stream(fd, bytes);
   if (err == 0 && regular && !platform::files::truncate(fd, bytes.size())) err = errno;
   if (err == 0 && regular && !platform::files::sync(fd)) err = errno;
@@ -66,13 +65,14 @@ int save_in_place(const std::string& target, std::string_view bytes) {
 }  // namespace
 
 bool save_file(const std::string& path, std::string_view bytes, std::string& error) {
+  namespace files = platform::files;
   std::string target;
-  if (!platform::files::link_target(path, target)) {
+  if (!files::link_target(path, target)) {
     error = std::strerror(errno);
     return false;
   }
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  files::Status st;
+  if (files::status_of(target.c_str(), st) && st.kind != files::Kind::kRegular) {
     // A device or a FIFO is written to, never replaced.
     const int err = save_in_place(target, bytes);
     if (err != 0) error = std::strerror(err);
@@ -81,7 +81,7 @@ bool save_file(const std::string& path, std::string_view bytes, std::string& err
   bool dir_refused = false;
   const int err = save_atomically(target, bytes, dir_refused);
   if (err == 0) return true;
-  if (!dir_refused || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (!dir_refused || !files::status_of(target.c_str(), st) || st.kind != files::Kind::kRegular) {
     error = std::strerror(err);
     return false;
   }

@@ -21,37 +21,31 @@ namespace {
 enum class Read { kOk, kMissing, kFailed };
 
 Read read_whole(const std::string& path, std::string& out, std::string& problem) {
+  namespace files = platform::files;
   // Never waiting on a FIFO for a writer: a session holds files only.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
+  files::Status st;
+  const files::File f = files::open_existing(path.c_str(), files::Access::kRead, &st);
+  if (!f.is_open()) {
     if (errno == ENOENT) return Read::kMissing;
     problem = path + ": " + std::strerror(errno);
     return Read::kFailed;
   }
-  struct stat st;
-  const bool known = ::fstat(fd, &st) == 0;
-  if (!known || !S_ISREG(st.st_mode)) {
-    problem = path + ": " +
-              (!known                ? std::strerror(errno)
-               : S_ISDIR(st.st_mode) ? std::strerror(EISDIR)
-                                     : "not a regular file");
-    ::close(fd);
+  if (st.kind != files::Kind::kRegular) {
+    problem = path + ": " + (st.kind == files::Kind::kDirectory ? std::strerror(EISDIR) : "not a regular file");
     return Read::kFailed;
   }
   out.clear();
   char buf[1 << 16];
   while (true) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(f.fd(), buf, sizeof buf);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       problem = path + ": " + std::strerror(errno);
-      ::close(fd);
       return Read::kFailed;
     }
     out.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
   return Read::kOk;
 }
 
