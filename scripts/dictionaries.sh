@@ -83,7 +83,13 @@ kept=()  # "NAME|why" of each file kept with its new version beside it
 # Returns 1 when target was kept and new left beside it as target.new.
 place() {
   local target=$1 new=$2 key=$3 why=$4
-  if [ ! -e "$target" ] || cmp -s "$new" "$target" || [ "$(recorded_sum "$key")" = "$(sum_of "$target")" ]; then
+  if [ -f "$target" ] && cmp -s "$new" "$target"; then
+    # The same bytes: the file, its time and so its index stay as they are.
+    rm -f "$new" "$target.new"
+    remember "$key" "$target"
+    return 0
+  fi
+  if [ ! -e "$target" ] || [ "$(recorded_sum "$key")" = "$(sum_of "$target")" ]; then
     mv -f "$new" "$target"
     remember "$key" "$target"
     rm -f "$target.new"  # what an earlier run left beside it is stale now
@@ -147,8 +153,12 @@ if [ -n "$pass" ]; then
 fi
 
 # mirka builds an index the first time it looks a word up in a dictionary.
+# A word that is not found (status 1) builds the index all the same; the
+# word is UTF-8, as mirka takes it under the C locale.
 index() {
-  (cd "$dir" && "$mirka" lookup "$1" >/dev/null) || { echo "dictionaries: mirka lookup $1 failed in $dir" >&2; exit 1; }
+  local status=0 err
+  err=$(cd "$dir" && LC_ALL=C "$mirka" lookup "$1" 2>&1 >/dev/null) || status=$?
+  [ "$status" -le 1 ] || { echo "$err" >&2; echo "dictionaries: mirka lookup $1 failed in $dir" >&2; exit 1; }
   [ -f "$dir/$2" ] || { echo "dictionaries: mirka built no $dir/$2" >&2; exit 1; }
 }
 index dog english.idx

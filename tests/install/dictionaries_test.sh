@@ -72,6 +72,7 @@ printf 'yes\nline bzip2 n compressor\n' >"$work/s/input"
 expect_eq "$(cat "$dir/user-en.dic")" $'bzip2 n compressor\r' "user-en.dic after registering"
 cp "$dir/user-en.dic" "$work/user-en.before"
 cp "$dir/english.dic" "$work/english.before"
+touch -d 2020-01-01 "$dir/english.dic"  # a time the rewrite of a file would change
 
 # The user edits the settings mirka reads; the script runs again.
 sed -i 's/^Mode=1/Mode=2/' "$cfg"
@@ -80,6 +81,7 @@ out=$(setup)
 cmp -s "$dir/user-en.dic" "$work/user-en.before" || fail "user-en.dic changed by a run again"
 cmp -s "$cfg" "$work/cfg.before" || fail "the edited MIRKA.CFG changed by a run again"
 cmp -s "$dir/english.dic" "$work/english.before" || fail "english.dic differs though its sources did not"
+expect_eq "$(date -r "$dir/english.dic" +%Y)" 2020 "english.dic rewritten with the same bytes (its index would be rebuilt)"
 expect_has "$out" "Kept $cfg: it was changed since this script wrote it; the new one is $cfg.new" "edited settings"
 expect_has "$out" $'  yours:  Mode=2\n  new:    Mode=1' "what differs"
 [ -f "$cfg.new" ] || fail "no MIRKA.CFG.new"
