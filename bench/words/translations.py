@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""What lands in the text for the content words of English prose, against
+WordNet: the share given a base form that WordNet's morphy agrees with, the
+share whose first item (and any item) is a right translation by a round trip
+through the Japanese dictionary, and the size of what is written.
+
+  translations.py NAME SETTINGS TEXT...
+
+NAME labels the figures; SETTINGS are MIRKA.CFG lines (\\r\\n-separated) put
+after the dictionaries. DICTS names the directory of scripts/dictionaries.sh,
+MIRKA the program, WORDNET the WordNet dictionary directory, SAMPLE a file
+that gets 100 hits chosen at random (seed 24) to read by hand.
+
+A content word is a word of the text (letters, inner ' or -) that is not a
+function word and that WordNet knows (itself or, hyphenated, all its parts).
+Each distinct token is looked up once, alone on a line with the cursor on its
+first letter, with its punctuation as the text has it; its figures count
+once per occurrence.
+"""
+import json
+import os
+import random
+import re
+import statistics
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import measure  # noqa: E402  (work_dir, run_all)
+
+WORDNET = os.environ.get("WORDNET", "/usr/share/wordnet")
+FUNCTION = set("""a about above after again against all am an and any are as at be because been before being
+below between both but by can cannot could did do does doing down during each either else even ever every few
+for from further had has have having he her here hers herself him himself his how i if in into is it its itself
+just let may me might more most must my myself neither no nor not now of off on once only or other ought our
+ours ourselves out over own per rather same shall she should since so some such than that the their theirs them
+themselves then there these they this those though through thus to too under until up upon us very via was we
+were what whatever when where whether which while who whom whose why will with within without would yet you
+your yours yourself yourselves also one two three etc e g ie eg""".split())
+
+POS = ("noun", "verb", "adj", "adv")
+DETACH = {
+    "noun": [("s", ""), ("ses", "s"), ("xes", "x"), ("zes", "z"), ("ches", "ch"), ("shes", "sh"), ("men", "man"),
+             ("ies", "y")],
+    "verb": [("s", ""), ("ies", "y"), ("es", "e"), ("es", ""), ("ed", "e"), ("ed", ""), ("ing", "e"), ("ing", "")],
+    "adj": [("er", ""), ("est", ""), ("er", "e"), ("est", "e")],
+    "adv": [],
+}
+
+
+def load_wordnet():
+    index, exc = {}, {}
+    for p in POS:
+        words = set()
+        with open(os.path.join(WORDNET, "index." + p), encoding="latin-1") as f:
+            for line in f:
+                if not line.startswith(" "):
+                    words.add(line.split(" ", 1)[0])
+        index[p] = words
+        table = {}
+        with open(os.path.join(WORDNET, p + ".exc"), encoding="latin-1") as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) >= 2:
+                    table.setdefault(parts[0], []).extend(parts[1:])
+        exc[p] = table
+    return index, exc
+
+
+INDEX, EXC = load_wordnet()
+
+
+def morphy(word):
+    """Base forms of word in any part of speech, as WordNet's morphy finds them."""
+    w = word.lower().replace("-", "_")
+    bases = set()
+    for p in POS:
+        if w in INDEX[p]:
+            bases.add(w)
+        for b in EXC[p].get(w, []):
+            if b in INDEX[p]:
+                bases.add(b)
+        for suffix, repl in DETACH[p]:
+            if w.endswith(suffix) and len(w) > len(suffix):
+                b = w[:len(w) - len(suffix)] + repl
+                if b in INDEX[p]:
+                    bases.add(b)
+    return {b.replace("_", "-") for b in bases}
+
+
+TOKEN = re.compile(r"[A-Za-z]+(?:['-][A-Za-z]+)*")
+
+
+def content_core(token):
+    """The word of a token when it is a content word, else None."""
+    m = TOKEN.search(token)
+    if not m:
+        return None
+    core = m.group()
+    if core.endswith("'s"):
+        core = core[:-2]
+    low = core.lower()
+    if low in FUNCTION or len(low) < 2 or "'" in low:
+        return None
+    if morphy(low) or ("-" in low and all(morphy(p) for p in low.split("-"))):
+        return low
+    return None
+
+
+def japanese_glosses():
+    """Japanese headword -> normalised English glosses, from japanese.dic."""
+    table = {}
+    with open(os.path.join(measure.DICTS, "japanese.dic"), "rb") as f:
+        for raw in f:
+            head, _, meaning = raw.rstrip(b"\r\n").partition(b" ")
+            glosses = set()
+            for g in meaning.decode("cp932", "replace").split(","):
+                g = re.sub(r"\{[a-z0-9-]{1,5}\}", "", g)
+                g = re.sub(r"\([^)]*\)", "", g).strip().lower()
+                g = re.sub(r"^(to|a|an|the) ", "", g)
+                if g:
+                    glosses.add(g)
+            table.setdefault(head, set()).update(glosses)
+    return table
+
+
+def item_right(item, bases, glosses):
+    """A written item is right when the Japanese dictionary glosses it with
+    one of the word's base forms (the whole gloss, or a word of a gloss of at
+    most two words)."""
+    # Rule notes, glued ("_(3sg)", "(un)_") or after the items (" (3sg)").
+    item = re.sub(r"^\([^)]*\)_|_\([^)]*\)$|( \([^)]*\))+$", "", item).strip()
+    for g in glosses.get(item.encode("cp932", "replace"), ()):
+        if g in bases:
+            return True
+        words = g.split()
+        if len(words) <= 2 and any(w in bases for w in words):
+            return True
+    return False
+
+
+def inserted(before, after):
+    """The bytes mirka put into the line."""
+    k = 0
+    while k < len(before) and k < len(after) and before[k] == after[k]:
+        k += 1
+    return after[k:k + len(after) - len(before)]
+
+
+def items_of(text):
+    inner = text
+    if inner.startswith(b"( ") and inner.endswith(b" )"):
+        inner = inner[2:-2]
+    out = []
+    for part in inner.split(b" || "):
+        out.extend(part.split(b","))
+    return [i.decode("cp932", "replace") for i in out]
+
+
+def lookup_forms(wd, words):
+    """The form of the first hit of each word (mirka lookup --json)."""
+    forms = {}
+    for k in range(0, len(words), 400):
+        batch = words[k:k + 400]
+        out = subprocess.run([measure.MIRKA, "lookup", "--json", "--"] + batch, cwd=wd, capture_output=True,
+                             text=True, env=dict(os.environ, LC_ALL="C.UTF-8")).stdout
+        for line, w in zip(out.splitlines(), batch):
+            hits = json.loads(line)["hits"]
+            forms[w] = hits[0]["form"] if hits else None
+    return forms
+
+
+def main():
+    name, settings, paths = sys.argv[1], sys.argv[2].replace("\\r\\n", "\r\n"), sys.argv[3:]
+    counts, context = {}, {}
+    for p in paths:
+        for raw in open(p, encoding="utf-8", errors="replace"):
+            line = raw.rstrip("\n")
+            for tok in line.split():
+                core = content_core(tok)
+                if core is None:
+                    continue
+                try:
+                    tok.encode("cp932")
+                except UnicodeEncodeError:
+                    continue
+                counts[tok] = counts.get(tok, 0) + 1
+                context.setdefault(tok, line.strip())
+    tokens = sorted(counts)
+    total = sum(counts.values())
+    wd = measure.work_dir(settings)
+    jobs = []
+    for t in tokens:
+        b = t.encode("cp932")
+        first = TOKEN.search(t).start()
+        jobs.append((b, len(t[:first].encode("cp932")) + 1))
+    got = measure.run_all(measure.MIRKA, wd, jobs)
+    forms = lookup_forms(wd, [t[TOKEN.search(t).start():] for t in tokens])
+    glosses = japanese_glosses()
+
+    found = base_right = first_right = any_right = morphy_known = 0
+    sizes, item_counts, hits = [], [], []
+    for t, (line, _), g in zip(tokens, jobs, got):
+        n = counts[t]
+        core = content_core(t)
+        bases = morphy(core)
+        if "-" in core:
+            bases.add(core)
+            for part in core.split("-"):
+                bases |= morphy(part)
+        if morphy(core):
+            morphy_known += n
+        if g is None:
+            continue
+        found += n
+        ins = inserted(line, g)
+        items = items_of(ins)
+        sizes.extend([len(ins)] * n)
+        item_counts.extend([len(items)] * n)
+        form = (forms.get(t[TOKEN.search(t).start():]) or "").lower().replace("+", "-")
+        if form in bases:
+            base_right += n
+        if items and item_right(items[0], bases, glosses):
+            first_right += n
+        if any(item_right(i, bases, glosses) for i in items):
+            any_right += n
+        hits.append((t, ins))
+    share = measure.share
+    print("%s: %d content words (%d distinct) of %s" % (name, total, len(tokens), " ".join(paths)))
+    print("  found                        %s" % share(found, total))
+    print("  base form as morphy's        %s" % share(base_right, total))
+    print("  first item right (round trip) %s" % share(first_right, total))
+    print("  some item right (round trip)  %s" % share(any_right, total))
+    if sizes:
+        print("  insertion: median %d columns, %d items; 90th percentile %d columns; %s hits write 20 items or more"
+              % (statistics.median(sizes), statistics.median(item_counts),
+                 sorted(sizes)[len(sizes) * 9 // 10], share(sum(c >= 20 for c in item_counts), len(item_counts))))
+    sample = os.environ.get("SAMPLE")
+    if sample:
+        weighted = [h for h in hits for _ in range(counts[h[0]])]
+        random.Random(24).shuffle(weighted)
+        with open(sample, "w", encoding="utf-8") as f:
+            for t, ins in weighted[:100]:
+                f.write("%-20s %s\n    %s\n" % (t, ins.decode("cp932", "replace"), context[t][:100]))
+
+
+if __name__ == "__main__":
+    main()
