@@ -42,6 +42,19 @@ void restore_hit(Run& r, const HitState& h) {
   r.rules.oldSufno = h.oldSufno;
 }
 
+// An entry of its own with this many items is a word in its own right
+// ("following", "means"), not a gloss that happens to be inflected.
+constexpr int kOwnEntryItems = 8;
+
+int items_of(const Line& m) {
+  int n = 1;
+  for (const char c : m) {
+    if (c == '\0' || c == '\r' || c == '\n' || c == ';') break;
+    n += c == ',';
+  }
+  return n;
+}
+
 void take_hit(Run& r, bool continues) {
   if (r.on_hit) r.on_hit(r, r.on_hit_context);
   forms::assemble_meaning(r.cfg, r.rules, r.dic, r.out, continues);
@@ -49,7 +62,9 @@ void take_hit(Run& r, bool continues) {
 
 // Under Base, a word found as written whose base form the dictionary
 // holds too gets both: "lines" is the plural of "line" far more often
-// than the entry "lines" means.
+// than the entry "lines" means. Base=1 puts the base form first unless the
+// word has an entry of its own of some size (measured on prose: the right
+// sense first more often than either order always); Base=2 the word.
 void take_hits(Run& r) {
   const char base = r.cfg.str_base[0];
   const bool as_written = r.rules.OrgAtr == kOrgAtrNoRule && r.cap.oldCharAtr != kCharAtrDoubleByte &&
@@ -66,8 +81,9 @@ void take_hits(Run& r) {
     return;
   }
   save_hit(r, made);
-  const HitState& first = base == '1' ? made : own;
-  const HitState& second = base == '1' ? own : made;
+  const bool own_first = base == '2' || items_of(own.str_m) >= kOwnEntryItems;
+  const HitState& first = own_first ? own : made;
+  const HitState& second = own_first ? made : own;
   restore_hit(r, first);
   take_hit(r, false);
   restore_hit(r, second);

@@ -56,6 +56,7 @@ const CfgKey kCfgKeys[] = {
     {"Base", [](Settings& c) { return as_span(c.str_base); }},
     {"Senses", [](Settings& c) { return as_span(c.str_senses); }},
     {"Items", [](Settings& c) { return as_span(c.str_items); }},
+    {"Fallback", [](Settings& c) { return as_span(c.str_fallback); }},
 };
 
 // Longest Dic_Pass: the prefix, an 8-byte base name and ".dic" must fit

@@ -20,6 +20,7 @@
 #include "addin/state/bounded_text.h"
 #include "addin/state/file_reason.h"
 #include "addin/state/run_end.h"
+#include "addin/word_fallbacks.h"
 #include "platform/dos/console.h"
 
 namespace addin {
@@ -87,7 +88,8 @@ bool search_word(Run& r) {
     return forms::find_in_dictionary(run.cap, run.rules, run.dic, dict::lookup_candidate);
   };
   if (walk_chain(r, as_captured)) return true;
-  return longest && japanese && find_longest_run(r);
+  if (longest && japanese && find_longest_run(r)) return true;
+  return search_fallbacks(r, as_captured);
 }
 
 namespace {

@@ -138,6 +138,10 @@ settings() {
     "Syn=english" \
     "Part=11" \
     "Longest=1" \
+    "Base=1" \
+    "Senses=1" \
+    "Items=4" \
+    "Fallback=1" \
     "Mode=1"
 }
 settings "$pass" >"$dir/MIRKA.CFG.build"

@@ -76,7 +76,7 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
   const bool senses = cfg.str_senses[0] == '1';
   const char sel = cfg.str_sel[0];
   const bool choice = sel == '1' || sel == '2' || sel == '3';
-  const int cap = item_cap(cfg);
+  const int cap = out.item_limit > 0 ? out.item_limit : item_cap(cfg);
 
   // The items, and the comment that follows them.
   std::array<Item, kMaxItems> items{};

@@ -6,6 +6,9 @@ namespace addin::forms {
 
 namespace {
 
+// The part codes of the English rules: noun, verb, adjective, adverb.
+constexpr std::string_view kEnglishParts = "nvad";
+
 bool tag_byte(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 
 }  // namespace
@@ -27,8 +30,8 @@ std::string_view ItemParts::take(std::string_view item) {
 
 bool part_wanted(std::string_view base_part, std::string_view tag) {
   if (tag.empty() || tag == "-" || base_part.empty()) return false;
-  if (tag.size() == 1) return base_part.find(tag[0]) != std::string_view::npos;
-  return base_part == tag;
+  if (tag.find_first_not_of(kEnglishParts) != std::string_view::npos) return base_part == tag;
+  return tag.find_first_of(base_part) != std::string_view::npos;
 }
 
 }  // namespace addin::forms

@@ -24,9 +24,11 @@ struct ItemParts {
   std::string_view take(std::string_view item);
 };
 
-// Whether an item of part tag is one that a rule of base part wants: an
-// English rule's part is a set of one-letter codes ("nv"); any other tag
-// fits only a base part that is the same text. "-" and no tag fit none.
+// Whether an item of part tag is one that a rule of base part wants. A tag
+// of the English part codes n, v, a, d is a set of them ("nv"), as a rule's
+// base part is, and fits when the two share a code; any other tag ("v5k",
+// "adj-i") fits only a base part that is the same text. "-" and no tag fit
+// none.
 bool part_wanted(std::string_view base_part, std::string_view tag);
 
 }  // namespace addin::forms

@@ -92,9 +92,11 @@ std::size_t sense_number(std::string_view s) {
 }
 
 // The translations of a FreeDict body: the first line of each numbered
-// sense (or the first line, when the senses are not numbered).
-void body_items(std::string_view body, std::vector<std::string>& items) {
+// sense (or the first line, when the senses are not numbered), each item
+// with its sense number in senses.
+void body_items(std::string_view body, std::vector<std::string>& items, std::vector<unsigned char>& senses) {
   bool take = true;  // the next line with text is a translation
+  unsigned char sense = 0;
   while (!body.empty()) {
     const std::size_t lf = body.find('\n');
     std::string_view l = trim(body.substr(0, lf));
@@ -110,6 +112,8 @@ void body_items(std::string_view body, std::vector<std::string>& items) {
     const std::size_t sp = l.rfind(' ');
     if (sp != std::string_view::npos && sense_number(l.substr(sp + 1)) == l.size() - sp - 1) l = trim(l.substr(0, sp));
     split_meaning(l, MeaningForm::kPlain, items);
+    senses.resize(items.size(), sense);
+    if (sense < 255) ++sense;
     take = false;
   }
 }
@@ -207,7 +211,8 @@ void parse_index(ImportRun& run, std::string_view index, const DataFile& dict) {
     if (!head.empty()) {
       e.heads.emplace_back(head);
       e.parts = header_parts(header.substr(head.size()));
-      body_items(lf1 == std::string_view::npos ? std::string_view() : text.substr(lf1 + 1), e.items);
+      body_items(lf1 == std::string_view::npos ? std::string_view() : text.substr(lf1 + 1), e.items, e.item_sense);
+      e.item_parts.assign(e.items.size(), e.parts);
     } else {
       e.heads.emplace_back(word);
       split_meaning(text, MeaningForm::kPlain, e.items);

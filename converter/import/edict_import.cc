@@ -42,9 +42,16 @@ bool is_tag_group(std::string_view g) {
   return len > 0;
 }
 
+bool all_digits(std::string_view t) {
+  if (t.empty()) return false;
+  for (const char c : t)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 // Removes the leading tag groups of a gloss; returns the part bits they name
-// (0 when they name none).
-unsigned char strip_tags(std::string_view& g) {
+// (0 when they name none). A sense number "(2)" sets new_sense.
+unsigned char strip_tags(std::string_view& g, bool& new_sense) {
   unsigned char parts = 0;
   for (;;) {
     while (!g.empty() && g.front() == ' ') g.remove_prefix(1);
@@ -56,6 +63,7 @@ unsigned char strip_tags(std::string_view& g) {
     while (!tags.empty()) {
       const std::size_t comma = tags.find(',');
       parts |= tag_parts(tags.substr(0, comma));
+      new_sense = new_sense || all_digits(tags.substr(0, comma));
       if (comma == std::string_view::npos) break;
       tags.remove_prefix(comma + 1);
     }
@@ -77,6 +85,39 @@ void split_heads(std::string_view s, std::vector<std::string>& out) {
     if (semi == std::string_view::npos) break;
     s.remove_prefix(semi + 1);
   }
+}
+
+// A gloss as a short note beside an item: remarks and a leading "to "
+// taken off; empty when longer than a glance takes in.
+std::string short_gloss(std::string_view g) {
+  std::string plain;
+  int depth = 0;
+  for (const char c : g) {
+    if (c == '(')
+      ++depth;
+    else if (c == ')' && depth > 0)
+      --depth;
+    else if (depth == 0)
+      plain += c;
+  }
+  std::string_view t(plain);
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (t.substr(0, 3) == "to ") t.remove_prefix(3);
+  constexpr std::size_t kLongestNote = 16;
+  if (t.empty() || t.size() > kLongestNote) return {};
+  for (const char c : t)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == ',' || c == ';' || c == '|') return {};
+  return std::string(t);
+}
+
+// Reversed, a gloss that is not the first of its sense makes the Japanese
+// word an uncommon translation of it: the gloss before it goes beside the
+// item, so that "dog" reads すべた (ugly woman) rather than a bare すべた.
+void note_glosses(Entry& e) {
+  e.item_notes.assign(e.items.size(), std::string());
+  for (std::size_t k = 1; k < e.items.size(); ++k)
+    if (e.item_sense[k] == e.item_sense[k - 1]) e.item_notes[k] = short_gloss(e.items[k - 1]);
 }
 
 }  // namespace
@@ -111,6 +152,7 @@ void parse_edict_line(ImportRun& run, std::string_view line, std::size_t line_no
     glosses = glosses.substr(0, glosses.rfind('/', kMaxMeaningSource) + 1);
   }
   unsigned char parts = 0;
+  unsigned char sense = 0;
   while (!glosses.empty()) {
     const std::size_t end = glosses.find('/');
     std::string_view g = glosses.substr(0, end);
@@ -121,13 +163,17 @@ void parse_edict_line(ImportRun& run, std::string_view line, std::size_t line_no
     }
     if (g.substr(0, 4) == "EntL") continue;
     // A sense without a part of speech of its own keeps the one before it.
-    const unsigned char p = strip_tags(g);
+    bool new_sense = false;
+    const unsigned char p = strip_tags(g, new_sense);
     if (p) parts = p;
+    if (new_sense && !e.items.empty() && sense < 255) ++sense;
     if (g.empty()) continue;
     e.items.emplace_back(g);
     e.item_parts.push_back(parts);
+    e.item_sense.push_back(sense);
     e.parts |= parts;
   }
+  if (run.source.reverse) note_glosses(e);
   // Japanese headwords take no part codes; the parts serve --reverse.
   if (!run.source.reverse) e.parts = 0;
   add_entry(run, e);

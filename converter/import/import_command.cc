@@ -146,6 +146,8 @@ int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* 
     run.source.name = s.path;
     run.source.index = static_cast<std::uint32_t>(k);
     run.source.reverse = s.reverse;
+    run.source.reversed_first.clear();
+    run.source.reversed_heads.clear();
     std::string error;
     bool ok = false;
     switch (s.format) {

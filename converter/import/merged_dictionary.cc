@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "converter/import/part_marks.h"
 #include "converter/import/sjis_text.h"
 #include "platform/text/key.h"
 #include "platform/text/sjis.h"
@@ -185,35 +186,66 @@ bool blocks_full(ImportRun& run, std::string_view first_head, Where where) {
   return true;
 }
 
+// "/ˈdɔɡ/", "//dɑɡ//": how a word sounds, not what it means.
+bool is_pronunciation(std::string_view item) {
+  while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+  while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+  return item.size() >= 3 && item.front() == '/' && item.back() == '/';
+}
+
+constexpr std::size_t kMaxNote = 20;
+
+// One item of a record as the block keeps it: its text, part bits and the
+// weight it adds to its line's ranking.
+struct BlockItem {
+  std::string_view text;
+  std::string_view note;  // put beside the text in parentheses, or empty
+  unsigned char parts = 0;
+  unsigned char weight = 1;
+};
+
 // Appends a block of the items; returns its offset, or kNone when no item
 // is left. Each item is written where the block holds it: its length byte,
-// then its bytes. No more is kept than a line holds.
-std::uint32_t add_block(ImportRun& run, const std::vector<std::string>& items, std::string_view first_head,
-                        Where where) {
+// its part bits, its weight, its bytes, then its note's length byte and
+// bytes. An item that is a pronunciation or holds a character Shift-JIS
+// lacks is dropped rather than written with "?" in it; so is a note.
+std::uint32_t add_block(ImportRun& run, const std::vector<BlockItem>& items, std::string_view first_head, Where where) {
   std::string& blocks = run.dict.blocks;
   const auto start = static_cast<std::uint32_t>(blocks.size());
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    const std::size_t at = blocks.size();
-    blocks += '\0';
-    const std::size_t bad = clean_item(items[k], blocks);
-    std::size_t len = blocks.size() - at - 1;
-    if (len == 0) {
-      blocks.resize(at);
+  for (const BlockItem& item : items) {
+    if (is_pronunciation(item.text)) {
+      run.report.note(Note::kDroppedItem, where, first_head);
       continue;
     }
-    const bool shortened = len > kMaxItem;
-    if (shortened) {
-      len = platform::text::fit_chars(blocks.data() + at + 1, len, kMaxItem);
-      blocks.resize(at + 1 + len);
-    }
-    if (at + 1 + len - start > kMaxLine) {
+    const std::size_t at = blocks.size();
+    blocks.append(3, '\0');
+    const std::size_t bad = clean_item(item.text, blocks);
+    std::size_t len = blocks.size() - at - 3;
+    if (len == 0 || bad) {
       blocks.resize(at);
-      run.report.note(Note::kCut, where, first_head, items.size() - k);
+      if (bad) run.report.note(Note::kDroppedItem, where, first_head);
+      continue;
+    }
+    if (len > kMaxItem) {
+      len = platform::text::fit_chars(blocks.data() + at + 3, len, kMaxItem);
+      blocks.resize(at + 3 + len);
+      run.report.note(Note::kShortened, where, first_head);
+    }
+    // No more is kept than a line holds.
+    if (at + 3 + len - start > kMaxLine) {
+      blocks.resize(at);
+      run.report.note(Note::kCut, where, first_head, items.size() - static_cast<std::size_t>(&item - items.data()));
       break;
     }
-    if (bad) run.report.note(Note::kReplaced, where, first_head, bad);
-    if (shortened) run.report.note(Note::kShortened, where, first_head);
     blocks[at] = static_cast<char>(len);
+    blocks[at + 1] = static_cast<char>(item.parts);
+    blocks[at + 2] = static_cast<char>(item.weight);
+    const std::size_t note_at = blocks.size();
+    blocks += '\0';
+    if (!item.note.empty() && clean_item(item.note, blocks) == 0 && blocks.size() - note_at - 1 <= kMaxNote)
+      blocks[note_at] = static_cast<char>(blocks.size() - note_at - 1);
+    else
+      blocks.resize(note_at + 1);
   }
   if (blocks.size() == start) return MergedDictionary::kNone;
   blocks += '\0';
@@ -369,7 +401,18 @@ void add_entry(ImportRun& run, const Entry& e) {
   }
   if (blocks_full(run, first, where)) return;
   if (!run.source.reverse) {
-    const std::uint32_t block = add_block(run, e.items, first, where);
+    static std::vector<BlockItem> items;
+    items.clear();
+    for (std::size_t k = 0; k < e.items.size(); ++k) {
+      const unsigned sense = k < e.item_sense.size() ? e.item_sense[k] : 0;
+      items.push_back({e.items[k],
+                       {},
+                       k < e.item_parts.size() ? e.item_parts[k] : e.parts,
+                       static_cast<unsigned char>((e.common ? 4 : 2) + (sense == 0   ? 2
+                                                                        : sense == 1 ? 1
+                                                                                     : 0))});
+    }
+    const std::uint32_t block = add_block(run, items, first, where);
     if (block == MergedDictionary::kNone) {
       run.report.note(Note::kEmptyMeaning, where, first);
       return;
@@ -377,24 +420,38 @@ void add_entry(ImportRun& run, const Entry& e) {
     for (const std::string& raw : e.heads) add_head(run, raw, block, e.parts, e.common, where);
     return;
   }
-  // Reversed: the record's first headword is the meaning of each gloss.
-  std::uint32_t block = MergedDictionary::kNone;
+  // Reversed: the record's first headword is the meaning of each gloss,
+  // weighed by how common the record is and how near the front of it and
+  // how plainly (without a remark) the gloss stands; a gloss that is not
+  // the first of its sense has a note. A record counts once for a
+  // headword, and so do the records of one word's several readings, which
+  // follow each other.
   bool any = false;
+  std::vector<std::string>& heads = run.source.reversed_heads;
+  if (first != run.source.reversed_first) heads.clear();
+  run.source.reversed_first = first;
   for (std::size_t k = 0; k < e.items.size(); ++k) {
     const std::string head = reverse_headword(e.items[k]);
     if (head.empty()) {
       if (!e.items[k].empty()) ++run.report.skipped_glosses;
       continue;
     }
+    if (std::find(heads.begin(), heads.end(), head) != heads.end()) continue;
+    heads.push_back(head);
+    const unsigned char parts = k < e.item_parts.size() ? e.item_parts[k] : e.parts;
+    const std::string_view note = k < e.item_notes.size() ? std::string_view(e.item_notes[k]) : std::string_view();
+    const bool first_of_sense = k == 0 || k >= e.item_sense.size() || e.item_sense[k] != e.item_sense[k - 1];
+    const bool first_sense = k >= e.item_sense.size() || e.item_sense[k] == 0;
+    const bool plain = e.items[k].find('(') == std::string::npos;
+    const auto weight = static_cast<unsigned char>((e.common ? 6 : 2) + (plain ? 2 : 0) + (first_of_sense ? 1 : 0) +
+                                                   (first_sense ? 1 : 0));
+    const std::uint32_t block = add_block(run, {{first, note, parts, weight}}, first, where);
     if (block == MergedDictionary::kNone) {
-      block = add_block(run, {first}, first, where);
-      if (block == MergedDictionary::kNone) {
-        run.report.note(Note::kEmptyMeaning, where, first);
-        return;
-      }
+      run.report.note(Note::kEmptyMeaning, where, first);
+      return;
     }
     any = true;
-    add_head(run, head, block, k < e.item_parts.size() ? e.item_parts[k] : e.parts, e.common, where);
+    add_head(run, head, block, parts, e.common, where);
   }
   if (!any && e.items.empty()) run.report.note(Note::kEmptyMeaning, where, first);
 }
@@ -409,6 +466,33 @@ bool uses_part_codes(const MergedDictionary& d) {
 }
 
 namespace {
+
+struct Ranked {
+  std::string_view text;
+  std::string_view note;  // shown beside it in parentheses, or empty
+  std::uint32_t score;
+  unsigned char parts;
+};
+
+// An item with its note: "すべた (ugly woman)".
+std::string_view shown_item(const Ranked& r) {
+  if (r.note.empty()) return r.text;
+  static std::string s;
+  s.assign(r.text).append(" (").append(r.note).append(")");
+  return s;
+}
+
+// The part bits as a mark's tag: the letters of the part code.
+std::string_view part_tag(unsigned char parts) {
+  static const std::array<std::string, 16> kTags = [] {
+    std::array<std::string, 16> t;
+    for (int bits = 0; bits < 16; ++bits)
+      for (int b = 0; b < 4; ++b)
+        if (bits & (1 << b)) t[static_cast<std::size_t>(bits)] += "nvad"[b];
+    return t;
+  }();
+  return kTags[parts & 15];
+}
 
 // One line of the dictionary, line number line of the file, appended to out.
 void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, std::size_t line, Report& report,
@@ -432,9 +516,7 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
 
   // Kept from line to line, so that a line takes no new memory.
   static std::vector<const Ref*> refs;
-  static std::vector<std::string_view> kept;
   refs.clear();
-  kept.clear();
   bool ranked = true;
   for (std::uint32_t r = h.first; r != MergedDictionary::kNone; r = d.refs[r].next) {
     if (!refs.empty() && d.refs[r].rank < refs.back()->rank) ranked = false;
@@ -442,25 +524,64 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
   }
   if (!ranked) std::stable_sort(refs.begin(), refs.end(), [](const Ref* a, const Ref* b) { return a->rank < b->rank; });
 
-  std::size_t cut = 0;
+  // Every item once, ranked: each record that gives it adds its weight,
+  // so a translation that several senses and sources agree on comes first;
+  // ties keep the order of arrival.
+  static std::vector<Ranked> ranked_items;
+  ranked_items.clear();
   for (const Ref* r : refs) {
     std::size_t p = r->block;
     while (static_cast<unsigned char>(d.blocks[p]) != 0) {
       const std::size_t n = static_cast<unsigned char>(d.blocks[p]);
-      const std::string_view item(d.blocks.data() + p + 1, n);
-      p += 1 + n;
-      if (std::find(kept.begin(), kept.end(), item) != kept.end()) {
+      const std::string_view item(d.blocks.data() + p + 3, n);
+      const auto parts = static_cast<unsigned char>(d.blocks[p + 1]);
+      const auto weight = static_cast<unsigned char>(d.blocks[p + 2]);
+      const std::size_t note_len = static_cast<unsigned char>(d.blocks[p + 3 + n]);
+      const std::string_view note(d.blocks.data() + p + 4 + n, note_len);
+      p += 4 + n + note_len;
+      auto same =
+          std::find_if(ranked_items.begin(), ranked_items.end(), [&](const Ranked& x) { return x.text == item; });
+      if (same != ranked_items.end()) {
         ++report.duplicates;
+        same->score += weight;
+        same->parts |= parts;
+        // An item that some record gives plainly needs no note.
+        if (note.empty()) same->note = {};
         continue;
       }
-      const std::size_t need = n + (kept.empty() ? 0 : 1);
-      if (cut > 0 || kept.size() == kMaxItems || used + need > kMaxLine) {
-        ++cut;
-        continue;
-      }
-      kept.push_back(item);
-      used += need;
+      ranked_items.push_back({item, note, weight, parts});
     }
+  }
+  std::stable_sort(ranked_items.begin(), ranked_items.end(),
+                   [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
+
+  // Part marks only where the items differ in part: a line of one part
+  // reads as it always has.
+  const bool phrase = w.find('+') != std::string_view::npos;
+  auto marks_needed = [&](std::size_t n) {
+    if (!part_codes || phrase) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if (ranked_items[k].parts != ranked_items[0].parts) return true;
+    return false;
+  };
+  const bool marked = marks_needed(ranked_items.size());
+  MarkedItems at;
+  std::size_t taken = 0, cut = 0;
+  for (const Ranked& item : ranked_items) {
+    const std::string_view text = shown_item(item);
+    const std::size_t need =
+        marked ? marked_item_size(at, part_tag(item.parts), text) : text.size() + (taken == 0 ? 0 : 1);
+    if (cut > 0 || taken == kMaxItems || used + need > kMaxLine) {
+      ++cut;
+      continue;
+    }
+    if (marked) {
+      static std::string scratch;
+      scratch.clear();
+      append_marked_item(scratch, at, part_tag(item.parts), text);
+    }
+    ++taken;
+    used += need;
   }
   if (cut) {
     const bool example = report.notes[static_cast<std::size_t>(Note::kCut)].examples.size() < 5;
@@ -472,9 +593,16 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
     out += code;
     out += ' ';
   }
-  for (std::size_t k = 0; k < kept.size(); ++k) {
-    if (k) out += ',';
-    out.append(kept[k]);
+  MarkedItems writing;
+  const bool marks = marked && marks_needed(taken);
+  for (std::size_t k = 0; k < taken; ++k) {
+    const Ranked& item = ranked_items[k];
+    if (marks) {
+      append_marked_item(out, writing, part_tag(item.parts), shown_item(item));
+    } else {
+      if (k) out += ',';
+      out.append(shown_item(item));
+    }
   }
   out += "\r\n";
   ++report.written;

@@ -37,7 +37,9 @@ inline constexpr std::size_t kMaxRecordSource = std::size_t{1} << 20;
 struct Entry {
   std::vector<std::string> heads;         // headwords, as the source writes them
   std::vector<std::string> items;         // meaning items, in source order
-  std::vector<unsigned char> item_parts;  // part bits per item (--reverse), or empty
+  std::vector<unsigned char> item_parts;  // part bits per item, or empty
+  std::vector<unsigned char> item_sense;  // sense number per item (from 0), or empty
+  std::vector<std::string> item_notes;    // --reverse: a short gloss beside each item's, or empty
   unsigned char parts = 0;                // part bits of the record
   bool common = false;                    // the source marks the record as common
   std::size_t line = 0;                   // source line (or entry number) for messages
@@ -46,6 +48,8 @@ struct Entry {
     heads.clear();
     items.clear();
     item_parts.clear();
+    item_sense.clear();
+    item_notes.clear();
     parts = 0;
     common = false;
   }
@@ -69,7 +73,7 @@ struct Ref {
 struct MergedDictionary {
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   std::string words;        // headwords, Shift-JIS
-  std::string blocks;       // meaning blocks: items as (length byte, bytes), then a 0 byte
+  std::string blocks;       // meaning blocks: items as (length, parts, weight, bytes), then a 0 byte
   std::vector<Head> heads;  // in order of first arrival
   std::vector<Ref> refs;
   struct Slot {
@@ -86,6 +90,10 @@ struct SourceContext {
   std::string name;         // file name for messages
   std::uint32_t index = 0;  // position of the source on the command line
   bool reverse = false;     // glosses become headwords
+  // The record read last (its first headword) and the headwords its glosses
+  // gave, so that a word's records of several readings count once.
+  std::string reversed_first;
+  std::vector<std::string> reversed_heads;
 };
 
 struct ImportRun {

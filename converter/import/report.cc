@@ -23,7 +23,7 @@ constexpr std::array<NoteText, static_cast<std::size_t>(Note::kCount)> kNoteText
     {"no plain-text or HTML data", true},
     {"dictionary full (mirka indexes at most 499,998 lines)", true},
     {"record of more than 1 MB in the source (a line holds 1,599 bytes)", true},
-    {"characters of a meaning that Shift-JIS cannot hold, written as \"?\"", false},
+    {"meaning items dropped: a pronunciation, or a character Shift-JIS cannot hold", false},
     {"meaning items longer than 239 bytes, shortened", false},
     {"meaning items left out to keep a line within 1,599 bytes and 40 items", false},
     {"meanings read only as far as their first 6,396 bytes, four times what a line holds", false},

@@ -22,7 +22,7 @@ enum class Note {
   kUnsupportedType,  // a StarDict entry without plain-text or HTML data
   kFull,             // the dictionary already holds as many lines as an index can take
   kTooLarge,         // a record larger in its source than kMaxRecordSource
-  kReplaced,         // meaning characters replaced by "?"
+  kDroppedItem,      // a meaning item that is a pronunciation or holds a character Shift-JIS lacks
   kShortened,        // an item longer than the add-in's item buffer, shortened
   kCut,              // items left out to keep a line within the add-in's limits
   kLongMeaning,      // a meaning read only as far as kMaxMeaningSource
@@ -35,7 +35,7 @@ struct Example {
 };
 
 struct NoteCount {
-  std::size_t count = 0;          // records (or items, for kShortened, kCut, kReplaced)
+  std::size_t count = 0;          // records (or items, for kShortened, kCut, kDroppedItem)
   std::vector<Example> examples;  // the first five
 };
 

@@ -39,7 +39,10 @@ TEST(MeaningParts, RulePartsWantTheirLetters) {
   EXPECT_FALSE(part_wanted("v", "-"));
   EXPECT_FALSE(part_wanted("v", ""));
   EXPECT_FALSE(part_wanted("", "v"));
+  EXPECT_TRUE(part_wanted("n", "na"));  // an item both noun and adjective
+  EXPECT_FALSE(part_wanted("v", "na"));
   EXPECT_TRUE(part_wanted("v5k", "v5k"));
+  EXPECT_FALSE(part_wanted("a", "adj-i"));
   EXPECT_FALSE(part_wanted("v", "v5k"));  // a set of letters is not a tag
 }
 

@@ -25,7 +25,8 @@ TEST(ImportTsv, MergesHeadwordsSplitsItemsAndDropsMarkup) {
   const Imported r = run_import(d, {"words.tsv"});
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ(
-      dic_lines({"apple 林檎,りんご,アップル & co", "look+up 調べる,見上げる", "big 大きい,大<", "large 大きい,大<"}),
+      // りんご, which both records of apple give, ranks first.
+      dic_lines({"apple りんご,林檎,アップル & co", "look+up 調べる,見上げる", "big 大きい,大<", "large 大きい,大<"}),
       r.dic);
   EXPECT_THAT(r.err, HasSubstr("4 lines written from 4 records"));
   EXPECT_THAT(r.err, HasSubstr("1 records merged"));
@@ -52,7 +53,9 @@ std::vector<std::pair<std::string, std::string>> freedict() {
 }
 
 const std::string kFreeDictLines = dic_lines({
-    "run nv 走る,駆ける,経営する,走り",
+    // Each record's first sense before the later ones; marks where the
+    // parts of the items differ.
+    "run nv {v}走る,駆ける,{n}走り,{v}経営する",
     "quickly d 速く",
     "big a 大きい,大きな",
     "look+up  調べる",
@@ -240,10 +243,12 @@ TEST(ImportEdict, ReversedGlossesBecomeEnglishHeadwords) {
   EXPECT_EQ(0, r.status) << r.err;
   // "to " goes, remarks in parentheses go, "around 〜5 −5" is no word or short
   // phrase; a sense keeps the part of speech of the one before it; the
-  // common word comes first; a phrase has no part code.
-  EXPECT_EQ(dic_lines({"run v 走る,駆ける", "travel v 走る", "dash v 駆ける", "dog n 狗,犬", "snoop n 犬",
-                       "fast a 速い", "quick a 速い", "slowly d ゆっくり", "take+one's+time  ゆっくり"}),
-            r.dic);
+  // common word comes first; a phrase has no part code. A gloss after the
+  // first of its sense brings the one before it as a note.
+  EXPECT_EQ(
+      dic_lines({"run v 走る,駆ける", "travel v 走る", "dash v 駆ける (run)", "dog n 狗,犬", "snoop n 犬",
+                 "fast a 速い", "quick a 速い (fast)", "slowly d ゆっくり", "take+one's+time  ゆっくり (slowly)"}),
+      r.dic);
   EXPECT_THAT(r.err, HasSubstr("1 glosses not made headwords"));
 }
 
@@ -253,10 +258,10 @@ TEST(ImportMerge, SeveralSourcesInOneImportKeepTheirOrder) {
   d.write("e.euc", to_eucjp(kEdict));
   const Imported r = run_import(d, {"eng-jpn.index", "--reverse", "edict", "e.euc"});
   EXPECT_EQ(0, r.status) << r.err;
-  EXPECT_EQ(dic_lines({"run nv 走る,駆ける,経営する,走り", "quickly d 速く", "big a 大きい,大きな", "look+up  調べる",
-                       "City n シティ", "Baden-Wurttemberg n バーデン＝ヴュルテンベルク", "of - の", "travel v 走る",
-                       "dash v 駆ける", "dog n 狗,犬", "snoop n 犬", "fast a 速い", "quick a 速い", "slowly d ゆっくり",
-                       "take+one's+time  ゆっくり"}),
+  EXPECT_EQ(dic_lines({"run nv {v}走る,駆ける,{n}走り,{v}経営する", "quickly d 速く", "big a 大きい,大きな",
+                       "look+up  調べる", "City n シティ", "Baden-Wurttemberg n バーデン＝ヴュルテンベルク", "of - の",
+                       "travel v 走る", "dash v 駆ける (run)", "dog n 狗,犬", "snoop n 犬", "fast a 速い",
+                       "quick a 速い (fast)", "slowly d ゆっくり", "take+one's+time  ゆっくり (slowly)"}),
             r.dic);
   EXPECT_THAT(r.err, HasSubstr("4 records merged"));
 }

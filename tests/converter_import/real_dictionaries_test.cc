@@ -76,10 +76,22 @@ TEST_F(RealDictionaries, ScriptBuildsThemAndMirkaFindsWords) {
   EXPECT_THAT(out, HasSubstr("Attribution-ShareAlike"));
   EXPECT_THAT(out, HasSubstr(dir_->file("dicts")));
 
-  // English words through the rules.
+  // English words through the rules, with the settings the script writes:
+  // the rule's part chooses the meanings, the ranked first few are written.
   EXPECT_THAT(translate("He is running home.", "running"), HasSubstr("running( "));
-  EXPECT_THAT(translate("She locked the door.", "locked"), HasSubstr("locked( 閘門_(past),錠_(past)"));
-  EXPECT_THAT(translate("Big cities never sleep.", "cities"), HasSubstr("cities( 都市_(pl),町_(pl)"));
+  EXPECT_THAT(translate("She locked the door.", "locked"), HasSubstr("locked( ロック,鍵を掛ける,"));
+  EXPECT_THAT(translate("Big cities never sleep.", "cities"), HasSubstr("cities( 都会,都市,"));
+  // An inflected form's own entry does not hide its base form, and a word
+  // with a sizeable entry of its own keeps it first.
+  EXPECT_THAT(translate("He went home.", "went"), HasSubstr("went( 行く,"));
+  EXPECT_THAT(translate("Two lines of text.", "lines"), HasSubstr("lines( 線,"));
+  EXPECT_THAT(translate("by means of", "means"), HasSubstr("means( 手段,"));
+  EXPECT_THAT(translate("the following options", "following"), HasSubstr("次 (next)"));
+  // A possessive and a hyphenated word.
+  EXPECT_THAT(translate("the shell's prompt", "shell's"), HasSubstr("shell's( シェル,"));
+  EXPECT_THAT(translate("the man-db package", "man-db"), HasSubstr("man-db( "));
+  // No pronunciation and no "?" for a character Shift-JIS lacks.
+  EXPECT_THAT(dir_->read("dicts/english.log"), HasSubstr("meaning items dropped: a pronunciation"));
   // Japanese words in kanji and in kana.
   EXPECT_THAT(translate("犬 を見た", "犬"), HasSubstr("犬( dog"));
   EXPECT_THAT(translate("いぬ を見た", "いぬ"), HasSubstr("いぬ( dog"));

@@ -21,16 +21,16 @@ TEST(ImportRefusals, EachKindIsCountedWithItsLineAndSkipped) {
           "café\tカフェ\n"                       // 1: no Shift-JIS form
               + std::string(240, 'a') + "\tx\n"  // 2: too long
               + std::string(239, 'b') +
-              "\tlongest\n"           // 3: the longest headword taken
-              "\tnothing\n"           // 4: empty headword
-              "word\t<br>\n"          // 5: empty meaning
-              "a.m.\t午前\n"          // 6: the capture stops at '.'
-              "and/or\tまたは\n"      // 7: ... and at '/'
-              "no tab\x1b[2J here\n"  // 8: not the format
-              "ok\tcafé \x1b[2J\n");  // 9: meaning kept, é as "?"
+              "\tlongest\n"                   // 3: the longest headword taken
+              "\tnothing\n"                   // 4: empty headword
+              "word\t<br>\n"                  // 5: empty meaning
+              "a.m.\t午前\n"                  // 6: the capture stops at '.'
+              "and/or\tまたは\n"              // 7: ... and at '/'
+              "no tab\x1b[2J here\n"          // 8: not the format
+              "ok\tcafé \x1b[2J<br>fine\n");  // 9: the item with é dropped, never "?"
   const Imported r = run_import(d, {"w.tsv"});
   EXPECT_EQ(0, r.status);
-  EXPECT_EQ(dic_lines({std::string(239, 'b') + " longest", "ok caf? [2J"}), r.dic);
+  EXPECT_EQ(dic_lines({std::string(239, 'b') + " longest", "ok fine"}), r.dic);
   EXPECT_THAT(r.err, HasSubstr("7 records refused"));
   EXPECT_THAT(r.err, HasSubstr("refused: 1 headword holds a character Shift-JIS cannot hold\n      "));
   EXPECT_THAT(r.err, HasSubstr("w.tsv:1: café\n"));
@@ -45,7 +45,7 @@ TEST(ImportRefusals, EachKindIsCountedWithItsLineAndSkipped) {
   EXPECT_THAT(r.err, HasSubstr("w.tsv:7: and/or\n"));
   EXPECT_THAT(r.err, HasSubstr("refused: 1 record not in the format\n"));
   EXPECT_THAT(r.err, HasSubstr("w.tsv:8: no tab\\x1b[2J here\n"));
-  EXPECT_THAT(r.err, HasSubstr("1 characters of a meaning that Shift-JIS cannot hold"));
+  EXPECT_THAT(r.err, HasSubstr("1 meaning items dropped: a pronunciation, or a character Shift-JIS cannot hold"));
   // No byte of the source reaches the terminal as a control sequence.
   EXPECT_EQ(std::string::npos, r.err.find('\x1b'));
 }

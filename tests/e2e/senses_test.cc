@@ -18,6 +18,9 @@ using testing_support::utf8;
 
 const char kDictionary[] =
     "go nv {n}碁,{v}行く,去る\r\n"
+    "lock n 錠\r\n"
+    "look+up  調べる\r\n"
+    "stop v 止まる\r\n"
     "line nv {n}線,行,{v}並べる,裏打ちする\r\n"
     "mean v 意味する\r\n"
     "means n 手段\r\n"
@@ -28,6 +31,7 @@ const char kRules[] =
     "s\tv\tes\t_\t(3sg)\tv\r\n"
     "s\tv\ts\t_\t(3sg)\tv\r\n"
     "s\tn\ts\t_\t(pl)\tn\r\n"
+    "s\tv\tpped\tp\t(past)\tv\r\n"
     "p\tv\tun\t_\t(undo)\tv\r\n";
 
 // The word's line after a run with the cursor on it.
@@ -75,6 +79,27 @@ TEST(Senses, ItemsCapsWhatTheTextGetsNotWhatIsOffered) {
   // The menu and the message line offer all four.
   EXPECT_EQ("line( 並べる )", written(cap + "Select=2\r\n", "line", {"menu 3"}));
   EXPECT_EQ("line( 裏打ちする )", written(cap + "Select=3\r\n", "line", {"key 20", "key 20", "key 20", "key 0d"}));
+}
+
+// What a user would look up when the word as captured is in no dictionary.
+TEST(Fallback, QuotesPossessivesAndHyphens) {
+  struct Case {
+    std::string word, want;
+  };
+  const Case cases[] = {
+      {"`lock'", "`lock'( 錠 )"},
+      {"'lock'", "'lock'( 錠 )"},
+      {"\"lock\"", "\"lock( 錠 )\""},  // '"' ends a word already
+      {"lock's", "lock's( 錠 )"},
+      {"look-up", "look-up( 調べる )"},            // the phrase
+      {"lock-stop", "lock-stop( 錠 || 止まる )"},  // its parts
+      {"locks-stopped", "locks-stopped( 錠 (pl) || 止まる (past) )"},
+      {"lock-xyz", "lock-xyz( 錠 )"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.want, written("Fallback=1\r\nSenses=1\r\n", c.word)) << c.word;
+  // Without the key, and for a word that no form finds, " Register ? ".
+  EXPECT_EQ("lock's", written("", "lock's"));
+  EXPECT_EQ("`xyz'", written("Fallback=1\r\n", "`xyz'"));
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_eq() { [ "$1" = "$2" ] || fail "$3: expected [$2], got [$1]"; }
 expect_has() { case $1 in *"$2"*) ;; *) fail "$3: [$2] not in [$1]" ;; esac; }
 sjis_to_utf8() { iconv -c -f CP932 -t UTF-8; }
+# The shipped settings without Base, Senses, Items and Fallback, which these
+# runs predate.
+old_settings() { sed -i "/^\(Base\|Senses\|Items\|Fallback\)=/d" "$1"; }
 
 # Runs the bash completion of program $1, as an interactive bash loads
 # it, for the words "$2" (the last one is completed); prints the choices
@@ -58,6 +61,7 @@ prefix)
 mirka_session)
   # The README's first run, with the installed program and samples.
   cp "$prefix"/share/mirka/{english.dic,japanese.dic,english.syn,MIRKA.CFG} "$work/"
+  old_settings "$work/MIRKA.CFG"
   mkdir "$work/s"
   printf 'The dog runs.\r\n' >"$work/s/text"
   echo "1 9" >"$work/s/cursor"
@@ -89,6 +93,7 @@ mirka_shared_samples)
   fi
   share=$work/share
   cp -r "$prefix/share/mirka" "$share"
+  old_settings "$share/MIRKA.CFG"
   chmod -R a+rX,a-w "$share"
   chmod 0777 "$work" "$HOME"
   mkdir -p "$work/s" "$work/cwd"

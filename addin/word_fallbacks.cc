@@ -1,0 +1,101 @@
+#include "addin/word_fallbacks.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "addin/dict/open_dictionary.h"
+#include "addin/forms/assemble_meaning.h"
+
+namespace addin {
+
+namespace {
+
+constexpr char kPartSeparator[] = " || ";
+
+bool is_quote(char c) { return c == '\'' || c == '`' || c == '"'; }
+
+std::string_view trimmed(std::string_view w) {
+  while (!w.empty() && is_quote(w.front())) w.remove_prefix(1);
+  while (!w.empty() && is_quote(w.back())) w.remove_suffix(1);
+  if (w.size() > 2 && w.substr(w.size() - 2) == "'s") w.remove_suffix(2);
+  while (!w.empty() && is_quote(w.back())) w.remove_suffix(1);
+  return w;
+}
+
+// Looks word up through the chain as if it had been captured.
+bool search_as(Run& r, std::string_view word, const FindInOpen& find) {
+  if (word.empty() || word.size() >= r.cap.oldstr.size()) return false;
+  Capture& cap = r.cap;
+  cap.oldstr.fill('\0');
+  std::memcpy(cap.oldstr.data(), word.data(), word.size());
+  cap.oldsize = static_cast<int>(word.size());
+  cap.oldCharAtr = kCharAtrLower;
+  for (const char c : word)
+    if (static_cast<unsigned char>(c) < 0x5B) cap.oldCharAtr = kCharAtrCapital;
+  cap.phrase = word.find('+') != std::string_view::npos;
+  cap.str = cap.oldstr;
+  cap.size = cap.oldsize;
+  cap.CharAtr = cap.oldCharAtr;
+  dict::close_dictionary(r.dic);
+  return walk_chain(r, find);
+}
+
+// Each part of a hyphenated word with its meanings, the item cap shared
+// out among the parts.
+bool search_parts(Run& r, std::string_view word, const FindInOpen& find) {
+  int parts = 1;
+  for (const char c : word) parts += c == '-';
+  const int cap = forms::item_cap(r.cfg);
+  const int share = cap > 0 ? (cap + parts - 1) / parts : 0;
+  bool any = false;
+  for (size_t from = 0; from <= word.size();) {
+    size_t to = word.find('-', from);
+    if (to == std::string_view::npos) to = word.size();
+    const std::string_view part = word.substr(from, to - from);
+    from = to + 1;
+    if (part.empty()) continue;
+    const size_t before = strnlen(r.out.str_disp.data(), r.out.str_disp.size());
+    size_t joined = before;
+    if (any && before + sizeof kPartSeparator < r.out.str_disp.size()) {
+      std::memcpy(r.out.str_disp.data() + before, kPartSeparator, sizeof kPartSeparator);
+      joined += sizeof kPartSeparator - 1;
+    }
+    r.out.item_limit = share > 0 ? r.out.text_items + share : 0;
+    // The chain counts what earlier parts assembled as found: only text
+    // added by this part counts.
+    search_as(r, part, find);
+    if (strnlen(r.out.str_disp.data(), r.out.str_disp.size()) > joined)
+      any = true;
+    else
+      r.out.str_disp[before] = '\0';
+  }
+  r.out.item_limit = 0;
+  return any;
+}
+
+}  // namespace
+
+bool search_fallbacks(Run& r, const FindInOpen& find) {
+  if (r.cfg.str_fallback[0] != '1' || r.cap.oldCharAtr == kCharAtrDoubleByte) return false;
+  const Capture captured = r.cap;
+  const std::string word(captured.oldstr.data(), static_cast<size_t>(captured.oldsize));
+  const std::string_view plain = trimmed(word);
+  bool found = plain.size() != word.size() && search_as(r, plain, find);
+  const size_t hyphen = plain.find('-');
+  if (!found && hyphen != std::string_view::npos && hyphen > 0) {
+    std::string phrase(plain);
+    for (char& c : phrase)
+      if (c == '-') c = '+';
+    found = search_as(r, phrase, find) || search_parts(r, plain, find);
+  }
+  const Word str = r.cap.str;
+  const int size = r.cap.size;
+  r.cap = captured;
+  // The form found stays for the record of hits; the word is the captured one.
+  r.cap.str = str;
+  r.cap.size = size;
+  return found;
+}
+
+}  // namespace addin
