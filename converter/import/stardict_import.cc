@@ -64,6 +64,53 @@ bool parse_ifo(std::string_view ifo, Ifo& out, std::string& error) {
   return true;
 }
 
+// Part bits of a leading "n. ", "v. ", "adj. " ..., and its length.
+std::size_t part_abbreviation(std::string_view item, unsigned char& parts) {
+  struct Abbreviation {
+    std::string_view text;
+    unsigned char parts;
+  };
+  static constexpr Abbreviation kAbbreviations[] = {
+      {"n.", kNoun},        {"v.", kVerb},      {"vt.", kVerb},    {"vi.", kVerb},
+      {"adj.", kAdjective}, {"a.", kAdjective}, {"adv.", kAdverb}, {"ad.", kAdverb},
+  };
+  for (const Abbreviation& a : kAbbreviations) {
+    if (item.substr(0, a.text.size()) != a.text) continue;
+    if (item.size() > a.text.size() && item[a.text.size()] != ' ') continue;
+    parts = a.parts;
+    return a.text.size();
+  }
+  return 0;
+}
+
+bool has_non_ascii(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+// An item led by a part of speech ("n. 犬") gives its part to it and to
+// the items after it. Beside translations, English glosses and examples
+// are explanation, not choices: in an entry with any item in another
+// script, the items of plain ASCII go.
+void take_parts_and_glosses(Entry& e) {
+  unsigned char parts = 0;
+  bool translations = false;
+  for (const std::string& item : e.items) translations = translations || has_non_ascii(item);
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < e.items.size(); ++k) {
+    std::string& item = e.items[k];
+    const std::size_t n = part_abbreviation(item, parts);
+    if (n) item.erase(0, std::min(item.find_first_not_of(' ', n), item.size()));
+    if (item.empty() || (translations && !has_non_ascii(item))) continue;
+    e.item_parts.push_back(parts);
+    e.parts |= parts;
+    if (kept != k) e.items[kept] = std::move(item);
+    ++kept;
+  }
+  e.items.resize(kept);
+}
+
 // Takes the text fields of one entry's data into items; returns false when
 // it holds neither plain text nor HTML. seen collects the other types met.
 // cut: the data was cut short, and a field that runs to its end is cut too.
@@ -179,6 +226,7 @@ void parse_entries(ImportRun& run, const Ifo& ifo, std::string_view idx, const D
     seen.clear();
     const std::string_view data = data_bytes(dict, ie.off, std::min<std::uint64_t>(ie.size, kMaxMeaningSource));
     if (data_items(data, ifo.types, e.items, seen, cut)) {
+      take_parts_and_glosses(e);
       add_entry(run, e);
     } else {
       ++run.report.records;

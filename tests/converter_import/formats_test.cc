@@ -114,6 +114,18 @@ TEST(ImportStardict, PlainTextAndHtmlWithBothOffsetWidths) {
   EXPECT_EQ(dic_lines({"cat 猫,ネコ"}), run_import(d, {"h.ifo"}).dic);
 }
 
+TEST(ImportStardict, PartsOfSpeechKeptEnglishGlossesAndPronunciationsDropped) {
+  ScratchDir d;
+  write_stardict(d, "p",
+                 {{"dog", "/dɔɡ/\nn. 犬\nan animal that barks\n狗\nv. 付け回す\nto follow closely"},
+                  {"big", "adj. 大きい"},
+                  {"the", "definite article"}},
+                 "m", 4);
+  const Imported r = run_import(d, {"p.ifo"});
+  EXPECT_EQ(dic_lines({"dog nv {n}犬,狗,{v}付け回す", "big a 大きい", "the - definite article"}), r.dic);
+  EXPECT_THAT(r.err, HasSubstr("1 meaning items dropped: a pronunciation"));
+}
+
 TEST(ImportStardict, OtherTypesAreReportedAndSkipped) {
   ScratchDir d;
   write_stardict(d, "x", {{"dog", "<k>dog</k>犬"}, {"cat", "猫"}}, "x", 4);
