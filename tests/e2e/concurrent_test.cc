@@ -14,6 +14,7 @@
 #include "tests/e2e/limited_run.h"
 #include "tests/support/scratch.h"
 #include "tests/support/session_run.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -49,10 +50,9 @@ bool building(const ScriptedSession& s) {
 }
 
 void wait_until_building(const ScriptedSession& s, Child& first) {
-  for (int k = 0; k < 5000 && !building(s); ++k) {
-    if (waitpid(first.pid, nullptr, WNOHANG) != 0) break;  // never happens: it has a build to do
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  // The first run ending first never happens: it has a build to do.
+  testing_support::wait_until([&] { return building(s) || waitpid(first.pid, nullptr, WNOHANG) != 0; },
+                              testing_support::kDeadline, std::chrono::milliseconds{1});
 }
 
 enum class Order { kRegistrarFirst, kRebuilderFirst };

@@ -58,7 +58,7 @@ TEST(HostileNames, AFifoOrADirectoryIsRefusedAtOnce) {
   std::string command = edit;
   command += " fifo; echo \"fifo $?\"; ";
   command += edit;
-  command += " sub; echo \"sub $?\"; sleep 10";
+  command += " sub; echo \"sub $?\"; exec cat >/dev/null";
   if (!t.start(dir.path(), command, 80, 10)) GTEST_SKIP() << "tmux cannot start here: " << t.error();
   ASSERT_TRUE(t.wait_for("sub 1")) << t.screen();
   EXPECT_NE(std::string::npos, t.screen().find("cannot edit fifo: not a regular file\nfifo 1")) << t.screen();
@@ -77,7 +77,7 @@ TEST(HostileNames, DictionaryBytesInMirkasMessagesAreShownNotObeyed) {
     dir.write("s/cursor", "1 4\n");
     std::string command = "env TERM=" + term + " ADI_SESSION=s '";
     command += bin_path("mirka");
-    command += "'; echo \"status $?\"; sleep 10";
+    command += "'; echo \"status $?\"; exec cat >/dev/null";
     TmuxTerminal t;
     if (!t.start(dir.path(), command, 100, 10)) GTEST_SKIP() << "tmux cannot start here: " << t.error();
     const std::string before = t.title();

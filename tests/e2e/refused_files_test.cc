@@ -7,32 +7,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/limited_run.h"
 #include "tests/support/session_run.h"
+#include "tests/support/wait.h"
 
 namespace {
 
 using testing_support::ScriptedSession;
 using testing_support::SessionResult;
 
-// A run that does not end within a few seconds is stopped and reported:
-// a FIFO as a dictionary used to wait for itself forever.
+// A run that does not end is stopped and reported: a FIFO as a dictionary
+// used to wait for itself forever.
 SessionResult run_briefly(const ScriptedSession& s, bool& hung) {
   e2e_support::Child c = e2e_support::start(s.work().path(), {"mirka"}, s.session_dir(), 0);
-  hung = true;
-  for (int k = 0; k < 500; ++k) {
+  hung = !testing_support::wait_until([&c] {
     int st = 0;
-    if (waitpid(c.pid, &st, WNOHANG) != 0) {
-      hung = false;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return waitpid(c.pid, &st, WNOHANG) != 0;
+  });
   if (hung) ::kill(c.pid, SIGKILL);
   e2e_support::wait_for(c);
   SessionResult r;

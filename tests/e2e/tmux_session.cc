@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/support/wait.h"
+
 namespace testing_support {
 namespace {
 
@@ -96,22 +98,20 @@ std::string TmuxTerminal::title() {
   return t;
 }
 
-bool TmuxTerminal::wait_for(const std::string& text, bool escapes, int timeout_ms) {
-  for (int waited = 0; waited <= timeout_ms; waited += 50) {
-    if (screen(escapes).find(text) != std::string::npos) return true;
-    ::usleep(50 * 1000);
-  }
-  return false;
+bool TmuxTerminal::wait_for(const std::string& text, bool escapes) {
+  return wait_screen([&text](const std::string& screen) { return screen.find(text) != std::string::npos; }, escapes);
 }
 
-bool TmuxTerminal::wait_gone(int timeout_ms) {
-  for (int waited = 0; waited <= timeout_ms; waited += 50) {
+bool TmuxTerminal::wait_screen(const std::function<bool(const std::string&)>& shown, bool escapes) {
+  return wait_until([&] { return shown(screen(escapes)); });
+}
+
+bool TmuxTerminal::wait_gone() {
+  return wait_until([this] {
     int status = 0;
     capture("env LANG=C.UTF-8 tmux -L " + socket_ + " -f /dev/null has-session -t t 2>/dev/null", status);
-    if (status != 0) return true;
-    ::usleep(50 * 1000);
-  }
-  return false;
+    return status != 0;
+  });
 }
 
 }  // namespace testing_support

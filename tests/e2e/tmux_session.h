@@ -1,6 +1,8 @@
 // A program on a terminal of its own: a private tmux server, keys sent with
-// send-keys and the screen read with capture-pane.
+// send-keys and the screen read with capture-pane. Every wait polls through
+// wait_until (tests/support/wait.h) up to its one deadline.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,14 @@ class TmuxTerminal {
   void type(const std::string& text);
   // The screen as text; with attributes as escape sequences when escapes.
   std::string screen(bool escapes = false);
-  // Waits until the screen holds text (at most timeout_ms); false if not.
-  bool wait_for(const std::string& text, bool escapes = false, int timeout_ms = 30000);
+  // Waits until the screen holds text; false when the deadline passes.
+  bool wait_for(const std::string& text, bool escapes = false);
+  // Waits until shown(screen) holds.
+  bool wait_screen(const std::function<bool(const std::string&)>& shown, bool escapes = false);
   // The window title the program set (tmux's pane title).
   std::string title();
   // Waits until the program has ended.
-  bool wait_gone(int timeout_ms = 30000);
+  bool wait_gone();
 
  private:
   std::string tmux(const std::string& args);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "tests/support/session_run.h"
+#include "tests/support/wait.h"
 
 namespace editor_tests {
 
@@ -30,18 +31,31 @@ std::string failing_program(const ScratchDir& dir, int status, const std::string
   return dir.file("failing-mirka");
 }
 
-bool wait_mirka_gone(testing_support::TmuxTerminal& term, int timeout_ms) {
-  for (int waited = 0; waited <= timeout_ms; waited += 50) {
-    if (term.screen().find("translates the word at the cursor") == std::string::npos) return true;
-    ::usleep(50 * 1000);
-  }
-  return false;
+bool start_editor(testing_support::TmuxTerminal& term, const ScratchDir& dir, const std::string& command, int rows,
+                  std::string& started) {
+  const std::string home = dir.file("home");
+  EXPECT_EQ(0, testing_support::run_in(dir.path(), "mkdir -p home"));
+  // Emacs would compile the libraries it loads into the home's cache in the
+  // background; the compiled Lisp it ships is enough here.
+  const std::string env = "env HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/.config' XDG_DATA_HOME='" + home +
+                          "/.local/share' XDG_STATE_HOME='" + home + "/.local/state' XDG_CACHE_HOME='" + home +
+                          "/.cache' EMACS_INHIBIT_AUTOMATIC_NATIVE_COMPILATION=1 ";
+  ::unlink(dir.file("started").c_str());
+  if (!term.start(dir.path(), env + command, kCols, rows)) return false;
+  EXPECT_TRUE(testing_support::wait_for_file(dir.file("started"))) << "the editor did not start:\n" << term.screen();
+  started = dir.read("started");
+  return true;
 }
 
-std::string wait_file(const ScratchDir& dir, const std::string& name) {
-  for (int waited = 0; waited < 30000 && !dir.exists(name); waited += 50) ::usleep(50 * 1000);
-  ::usleep(100 * 1000);  // the write may still be under way
-  return dir.exists(name) ? dir.read(name) : "(no " + name + ")";
+std::string wait_written(const ScratchDir& dir, const std::string& name) {
+  if (!testing_support::wait_for_file(dir.file(name + ".done"))) return "(no " + name + ")";
+  ::unlink(dir.file(name + ".done").c_str());
+  return dir.read(name);
+}
+
+bool wait_mirka_gone(testing_support::TmuxTerminal& term) {
+  return term.wait_screen(
+      [](const std::string& screen) { return screen.find("translates the word at the cursor") == std::string::npos; });
 }
 
 }  // namespace editor_tests

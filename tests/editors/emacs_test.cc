@@ -3,6 +3,7 @@
 // mirka's terminal buffer, one-step undo, a missing or failing program; and
 // the package clean under package-lint and the byte compiler.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -14,7 +15,6 @@
 
 namespace {
 
-using editor_tests::wait_file;
 using editor_tests::write_settings;
 using editor_tests::write_work;
 using testing_support::bin_path;
@@ -35,21 +35,47 @@ class Emacs : public ::testing::Test {
                              "(global-set-key (kbd \"C-c t\") #'mirka-translate-at-point)\n"
                              "(add-hook 'find-file-hook #'mirka-keep-raw-bytes)\n"
                              "(modify-coding-system-alist 'file \"\\\\.sjis\\\\'\" 'japanese-cp932-dos)\n"
-                             "(setq inhibit-startup-screen t make-backup-files nil)\n");
+                             "(setq inhibit-startup-screen t make-backup-files nil)\n"
+                             // Up, with the file shown: its buffer's name and the pid for settle().
+                             "(add-hook 'emacs-startup-hook (lambda ()\n"
+                             "  (write-region (format \"%s %d\" (buffer-name (window-buffer)) (emacs-pid))\n"
+                             "                nil " +
+                             at("started.tmp") +
+                             " nil 'silent)\n"
+                             "  (rename-file " +
+                             at("started.tmp") + " " + at("started") +
+                             ")))\n"
+                             // A signal is no key: it leaves the echo area as it is.
+                             "(define-key special-event-map [sigusr1] (lambda () (interactive)\n"
+                             "  (write-region (or (current-message) \"\") nil " +
+                             at("settled") +
+                             " nil 'silent)\n"
+                             "  (write-region \"\" nil " +
+                             at("settled.done") + " nil 'silent)))\n");
     dir.write(file, text);
     // As xterm, Emacs asks the terminal what it is, and an answer that comes
     // late lands in the buffer as typed text; as screen it does not ask.
-    if (!term.start(dir.path(), "env TERM=screen emacs -nw -Q -l init.el " + file, editor_tests::kCols,
-                    editor_tests::kRows))
+    std::string started;
+    if (!editor_tests::start_editor(term, dir, "env TERM=screen emacs -nw -Q -l init.el " + file, editor_tests::kRows,
+                                    started))
       return false;
-    EXPECT_EQ("ready", eval_file("(write-region \"ready\" nil \"ready\")", "ready"));
+    const size_t blank = started.find(' ');
+    EXPECT_EQ(file, started.substr(0, blank)) << term.screen();
+    if (blank != std::string::npos) pid = std::stoi(started.substr(blank + 1));
     return true;
+  }
+  // A file of the work directory as a Lisp string.
+  std::string at(const std::string& name) {
+    std::string quoted = "\"";
+    quoted += dir.file(name);
+    quoted += '"';
+    return quoted;
   }
   // Evaluates a Lisp expression with M-: and returns the file it writes.
   std::string eval_file(const std::string& expr, const std::string& name) {
     ::unlink(dir.file(name).c_str());
-    eval(expr);
-    return wait_file(dir, name);
+    eval("(progn " + expr + " (write-region \"\" nil " + at(name + ".done") + " nil 'silent))");
+    return editor_tests::wait_written(dir, name);
   }
   void eval(const std::string& expr) {
     term.keys({"M-:"});
@@ -63,23 +89,27 @@ class Emacs : public ::testing::Test {
     term.type(word);
     term.keys({"Enter", "M-b", "C-c", "t"});
   }
-  // Saves with C-x C-s and returns the file once it no longer holds old.
-  std::string save(const std::string& file, const std::string& old) {
+  // Saves with C-x C-s and returns the file as saved.
+  std::string save(const std::string& file) {
     term.keys({"C-x", "C-s"});
-    for (int waited = 0; waited < 10000 && dir.read(file) == old; waited += 50) ::usleep(50 * 1000);
-    ::usleep(100 * 1000);
-    return dir.read(file);
+    eval("(write-region \"\" nil " + at(file + ".done") + " nil 'silent)");
+    return editor_tests::wait_written(dir, file);
   }
   // Waits until text is shown marked: reverse video, which this terminal
   // type draws as standout (italics).
   bool wait_marked(const std::string& text) {
-    for (int waited = 0; waited <= 10000; waited += 50) {
-      const std::string screen = term.screen(true);
-      if (screen.find("\x1b[7m" + text) != std::string::npos || screen.find("\x1b[3m" + text) != std::string::npos)
-        return true;
-      ::usleep(50 * 1000);
-    }
-    return false;
+    return term.wait_screen(
+        [&text](const std::string& screen) {
+          return screen.find("\x1b[7m" + text) != std::string::npos ||
+                 screen.find("\x1b[3m" + text) != std::string::npos;
+        },
+        true);
+  }
+  // The echo area once Emacs has handled everything before it.
+  std::string settle() {
+    ::unlink(dir.file("settled").c_str());
+    if (pid > 0) ::kill(pid, SIGUSR1);
+    return editor_tests::wait_written(dir, "settled");
   }
   std::string point() {
     return eval_file(
@@ -92,10 +122,12 @@ class Emacs : public ::testing::Test {
   }
   ScratchDir dir;
   TmuxTerminal term;
+  pid_t pid = 0;
 };
 
-#define START(settings, file, text) \
-  if (!start(settings, file, text)) GTEST_SKIP() << "tmux cannot start here: " << term.error();
+#define START(settings, file, text)                                                             \
+  if (!start(settings, file, text)) GTEST_SKIP() << "tmux cannot start here: " << term.error(); \
+  if (HasFailure()) return;
 
 TEST_F(Emacs, Utf8BufferKeepsEveryCharacterMirkaDidNotChange) {
   const std::string text = "The café dog runs — fast. 😀\nnaïve — 😀 ok\n";
@@ -110,7 +142,7 @@ TEST_F(Emacs, Utf8BufferKeepsEveryCharacterMirkaDidNotChange) {
   EXPECT_EQ(std::string::npos, term.screen().find("not in Shift-JIS")) << term.screen();
   EXPECT_EQ("1 17", point());  // right after the word
   const std::string changed = "The café dog runs( 駆ける ) — fast. 😀\nnaïve — 😀 ok\n";
-  EXPECT_EQ(changed, save("text.txt", text));
+  EXPECT_EQ(changed, save("text.txt"));
   // One undo takes it all back.
   term.keys({"C-_"});
   EXPECT_EQ(text, eval_file("(write-region nil nil \"undone.txt\")", "undone.txt"));
@@ -139,7 +171,7 @@ TEST_F(Emacs, ShiftJisFileWithTheInTextListRoundTrips) {
   for (int i = 1; i < editor_tests::kCols - 1; ++i) rule += "\x86\x44";
   const std::string expected =
       sjis("an apple( M2 ) 阿 pie") + "\r\n" + rule + "\r\nM1,M2,\r\n" + rule + "\r\nzebra\r\n";
-  EXPECT_EQ(expected, save("sj.sjis", text));
+  EXPECT_EQ(expected, save("sj.sjis"));
   // Read again and written again: the same bytes.
   eval("(revert-buffer t t)");
   EXPECT_EQ(expected, eval_file("(write-region nil nil \"again.sjis\")", "again.sjis"));
@@ -184,15 +216,17 @@ TEST_F(Emacs, MissingOrFailingProgramLeavesItsMessageOnScreen) {
   struct Case {
     std::string program, message;
   } cases[] = {
-      {dir.file("no-such-mirka"), "cannot run " + dir.file("no-such-mirka") + ": no such program"},
+      // A name looked up in PATH, as a user gives it.
+      {"no-such-mirka", "mirka: cannot run no-such-mirka: no such program"},
       {editor_tests::failing_program(dir, 3, "settings broken"), "mirka failed (exit status 3): settings broken"},
   };
   for (const auto& c : cases) {
     eval("(setq mirka-program \"" + c.program + "\")");
     translate("apple");
     ASSERT_TRUE(term.wait_for(c.message)) << term.screen();
-    ::usleep(1000 * 1000);
-    EXPECT_NE(std::string::npos, term.screen().find(c.message)) << term.screen();
+    // Nothing that comes after the run's end takes it away.
+    const std::string echo_area = settle();
+    EXPECT_NE(std::string::npos, echo_area.find(c.message)) << echo_area;
   }
   EXPECT_EQ("an apple pie\n", eval_file("(write-region nil nil \"same.txt\")", "same.txt"));
   quit();

@@ -11,10 +11,10 @@
 #include "tests/editors/editor_fixture.h"
 #include "tests/support/scratch.h"
 #include "tests/support/session_run.h"
+#include "tests/support/wait.h"
 
 namespace {
 
-using editor_tests::wait_file;
 using editor_tests::write_settings;
 using editor_tests::write_work;
 using testing_support::bin_path;
@@ -40,7 +40,22 @@ void write_rc(const ScratchDir& dir, const std::string& program) {
             "/editors/vim\n"
             "set fileencodings=ucs-bom,utf-8,cp932,latin1\n"
             "let g:mirka_program = '" +
-                program + "'\n");
+                program +
+                "'\n"
+                // Up, with the plugin loaded: whether it is and the file shown.
+                "autocmd VimEnter * call writefile([exists(':Mirka') == 2 ? 'plugin' : 'no plugin', expand('%')],"
+                " 'started.tmp') | call rename('started.tmp', 'started')\n"
+                // Run after every key before it, without touching the screen.
+                "nnoremap <F9> <Cmd>call writefile([], 'settled.done')<CR>\n");
+}
+
+// Starts command (an editor that reads the rc) on term in dir.
+bool start_vim(TmuxTerminal& term, const ScratchDir& dir, const std::string& command, const std::string& file,
+               int rows = editor_tests::kRows) {
+  std::string started;
+  if (!editor_tests::start_editor(term, dir, command + (file.empty() ? "" : " " + file), rows, started)) return false;
+  EXPECT_EQ("plugin\n" + file + "\n", started) << term.screen();
+  return true;
 }
 
 class VimLike : public ::testing::TestWithParam<Editor> {
@@ -50,15 +65,7 @@ class VimLike : public ::testing::TestWithParam<Editor> {
     write_work(dir, settings);
     write_rc(dir, bin_path("mirka"));
     dir.write(file, text);
-    if (!term.start(dir.path(), std::string(GetParam().command) + " " + file, editor_tests::kCols,
-                    editor_tests::kRows)) {
-      return false;
-    }
-    EXPECT_TRUE(term.wait_for(file)) << term.screen();
-    // Keys typed while the editor still starts up may lose their messages
-    // to its first full redraw.
-    EXPECT_EQ("ready\n", ex_file("call writefile(['ready'], 'ready')", "ready"));
-    return true;
+    return start_vim(term, dir, GetParam().command, file);
   }
   // Puts the cursor on the first match of word and presses <Leader>t.
   void translate(const std::string& word) {
@@ -68,8 +75,14 @@ class VimLike : public ::testing::TestWithParam<Editor> {
   // Runs an Ex command that writes a file, and returns that file.
   std::string ex_file(const std::string& command, const std::string& name) {
     ::unlink(dir.file(name).c_str());
-    term.type(":" + command + "\r");
-    return wait_file(dir, name);
+    term.type(":" + command + " | call writefile([], '" + name + ".done')\r");
+    return editor_tests::wait_written(dir, name);
+  }
+  // Returns once the editor has handled every key sent before.
+  void settle() {
+    term.keys({"F9"});
+    EXPECT_TRUE(testing_support::wait_for_file(dir.file("settled.done"))) << term.screen();
+    ::unlink(dir.file("settled.done").c_str());
   }
   std::string cursor() { return ex_file("call writefile([line('.') . ' ' . col('.')], 'pos')", "pos"); }
   void quit() {
@@ -80,8 +93,9 @@ class VimLike : public ::testing::TestWithParam<Editor> {
   TmuxTerminal term;
 };
 
-#define START(settings, file, text) \
-  if (!start(settings, file, text)) GTEST_SKIP() << "tmux cannot start here: " << term.error();
+#define START(settings, file, text)                                                             \
+  if (!start(settings, file, text)) GTEST_SKIP() << "tmux cannot start here: " << term.error(); \
+  if (HasFailure()) return;
 
 TEST_P(VimLike, Utf8BufferKeepsEveryCharacterMirkaDidNotChange) {
   // é, — (which CP932 reads back as ―) and the emoji have no Shift-JIS
@@ -174,15 +188,20 @@ TEST_P(VimLike, MissingOrFailingProgramLeavesItsMessageOnScreen) {
   struct Case {
     std::string program, message;
   } cases[] = {
-      {dir.file("no-such-mirka"), "cannot run " + dir.file("no-such-mirka") + ": no such program"},
+      // A name looked up in PATH, as a user gives it. With the scratch
+      // directory's path the message would reach Neovim's ruler, which makes
+      // it wait at a hit-enter prompt.
+      {"no-such-mirka", "mirka: cannot run no-such-mirka: no such program"},
       {editor_tests::failing_program(dir, 3, "settings broken"), "failed (exit status 3): settings broken"},
   };
   for (const auto& c : cases) {
     term.type(":let g:mirka_program = '" + c.program + "'\r");
     translate("apple");
     ASSERT_TRUE(term.wait_for(c.message)) << term.screen();
-    ::usleep(1000 * 1000);
-    EXPECT_NE(std::string::npos, term.screen().find(c.message)) << term.screen();
+    // Nothing that comes after the run's end takes it away. (The editor
+    // draws after the key's marker is written.)
+    settle();
+    EXPECT_TRUE(term.wait_for(c.message)) << term.screen();
   }
   EXPECT_EQ("an apple pie\n", ex_file("w! same.txt", "same.txt"));
   quit();
@@ -202,8 +221,8 @@ TEST_F(PluginFiles, HelpOpensAndItsTagsAreCurrent) {
   EXPECT_EQ(testing_support::read_file(MIRKA_SOURCE_DIR "/editors/vim/doc/tags"), dir.read("doc/tags"));
 
   write_rc(dir, bin_path("mirka"));
-  if (!term.start(dir.path(), "vim -u rc -i NONE -n", editor_tests::kCols, editor_tests::kRows))
-    GTEST_SKIP() << "tmux cannot start here: " << term.error();
+  if (!start_vim(term, dir, kVim.command, "")) GTEST_SKIP() << "tmux cannot start here: " << term.error();
+  if (HasFailure()) return;
   term.type(":help mirka\r");
   ASSERT_TRUE(term.wait_for("*mirka-intro* *mirka*")) << term.screen();
   term.type(":help <Plug>(mirka-translate)\r");
@@ -214,8 +233,8 @@ TEST_F(PluginFiles, HelpOpensAndItsTagsAreCurrent) {
 TEST_F(PluginFiles, NeovimHealthCheckReportsProgramSettingsAndDictionaries) {
   write_work(dir, "Dic_2=gone\r\n");
   write_rc(dir, bin_path("mirka"));
-  if (!term.start(dir.path(), "nvim -u rc -i NONE -n", editor_tests::kCols, 40))
-    GTEST_SKIP() << "tmux cannot start here: " << term.error();
+  if (!start_vim(term, dir, kNeovim.command, "", 40)) GTEST_SKIP() << "tmux cannot start here: " << term.error();
+  if (HasFailure()) return;
   term.type(":checkhealth mirka\r");
   ASSERT_TRUE(term.wait_for("Dic_2: no dictionary")) << term.screen();
   const std::string screen = term.screen();

@@ -35,18 +35,20 @@ Ended run_child(Way way) {
   termios t{};
   tcgetattr(slave, &t);
   e.lflag_before = t.c_lflag;
-  int ready[2];
+  int ready[2], looked[2];
   EXPECT_EQ(0, pipe(ready));
+  EXPECT_EQ(0, pipe(looked));
   const pid_t pid = fork();
   if (pid == 0) {
     close(master);
     close(ready[0]);
+    close(looked[1]);
     {
       RawTerminalGuard raw(slave, RawOptions{});
       if (!raw.on()) _exit(90);
       char c = 'r';
       if (write(ready[1], &c, 1) != 1) _exit(91);
-      usleep(100 * 1000);  // the parent looks at the modes now
+      if (read(looked[0], &c, 1) != 1) _exit(92);  // the parent has looked at the modes
       switch (way) {
         case Way::kReturn:
           break;
@@ -80,11 +82,14 @@ Ended run_child(Way way) {
     _exit(0);
   }
   close(ready[1]);
+  close(looked[0]);
   char c;
   EXPECT_EQ(1, read(ready[0], &c, 1));
   close(ready[0]);
   tcgetattr(slave, &t);
   e.lflag_during = t.c_lflag;
+  EXPECT_EQ(1, write(looked[1], &c, 1));
+  close(looked[1]);
   waitpid(pid, &e.status, 0);
   tcgetattr(slave, &t);
   e.lflag_after = t.c_lflag;
