@@ -145,7 +145,8 @@ done
 # The dictionaries of the set-up script, and the index build of each: one
 # scripted mirka run on a fresh copy without its index.
 echo
-bash "$root/scripts/dictionaries.sh" "$work/dicts" >/dev/null
+# Its settings go to a config directory of this run, not the user's.
+XDG_CONFIG_HOME="$work/config" bash "$root/scripts/dictionaries.sh" "$work/dicts" >/dev/null
 index_build() {  # index_build BASE WORD
   local d="$work/ix_$1"
   rm -rf "$d" && mkdir -p "$d/s"
