@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
+#include "platform/files/beside.h"
 
 namespace addin::dict {
 
@@ -50,8 +50,12 @@ std::string stamp_path(const char* index_name) {
 
 bool write_stamp(const char* index_name, const files::Status& d, const files::Status& idx) {
   const Stamp s = make_stamp(d, idx);
-  IndexTarget target(stamp_path(index_name));
-  return target.create() && target.write(s.data(), s.size(), 0) && target.commit();
+  // Not synced: a stamp lost with the power only brings a rebuild.
+  files::Beside out;
+  files::BesideOptions options;
+  options.sync = files::Sync::kNo;
+  return out.create(stamp_path(index_name), options) == 0 && files::write_at(out.fd(), s.data(), s.size(), 0) &&
+         out.commit() == 0;
 }
 
 bool stamp_matches(const char* index_name, const files::Status& d, const files::Status& idx) {

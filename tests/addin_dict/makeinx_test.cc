@@ -301,6 +301,38 @@ TEST_F(MakeinxTest, ARecordAppendedDuringTheWaitIsIndexed) {
   EXPECT_EQ("c||z\r\n", look("c"));
 }
 
+// A dictionary that another program renames a new file over while the
+// build reads the old one: the old text's index never takes the name, the
+// new file is read and indexed instead.
+TEST_F(MakeinxTest, ADictionaryReplacedWhileItIsBuiltIsBuiltAgainFromTheNewFile) {
+  const struct {
+    const char* when;  // the message at which the new file is renamed over d.dic
+  } cases[] = {{"msg0 Now formatting"}, {"msg1 Formatting indexfile."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    ::unlink(path("d.idx").c_str());
+    dir.write("d.dic", "old x\r\n");
+    bool replaced = false;
+    host.messages.clear();
+    host.on_message = [&](const std::string& m) {
+      if (replaced || m.rfind(c.when, 0) != 0) return;
+      replaced = true;
+      dir.write("new", "new y\r\n");
+      ASSERT_EQ(0, rename(path("new").c_str(), path("d.dic").c_str()));
+    };
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ("new||y\r\n", look("new"));
+    EXPECT_EQ("miss", look("old"));
+    addin::dict::close_dictionary(r.dic);
+    host.on_message = nullptr;
+    host.messages.clear();
+    ASSERT_TRUE(open());
+    EXPECT_TRUE(notices().empty()) << notices().front();  // current: not built again
+    addin::dict::close_dictionary(r.dic);
+  }
+}
+
 int g_held_fd = -1;
 bool g_released_by_alarm = false;
 void release_held_lock(int) {
