@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "addin/dict/index_format.h"
+#include "addin/dict/index_stamp.h"
 #include "addin/dict/slot_reader.h"
 
 namespace addin::dict {
@@ -91,7 +92,7 @@ bool IndexTarget::commit() {
 }
 
 void remove_stale_temps(const char* index_name, const char* beside_name) {
-  files::remove_stale_temps(index_name, beside_name);
+  files::remove_stale_temps(index_name, {beside_name, stamp_path(index_name)});
 }
 
 }  // namespace addin::dict

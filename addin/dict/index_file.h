@@ -75,9 +75,10 @@ class IndexTarget {
   platform::files::Beside file_;
 };
 
-// Removes temporary files that a build of index_name, or of the file
-// beside_name in the same directory, left when its run was killed, in one
-// pass over the directory; a build still running keeps its own.
+// Removes temporary files that a build of index_name, of its stamp, or of
+// the file beside_name in the same directory, left when its run was
+// killed, in one pass over the directory; a build still running keeps its
+// own.
 void remove_stale_temps(const char* index_name, const char* beside_name);
 
 }  // namespace addin::dict

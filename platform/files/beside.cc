@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -53,19 +54,21 @@ bool is_temp_of(const char* file, const char* base) {
   return true;
 }
 
-void remove_stale_temps(const std::string& name, const std::string& also) {
+void remove_stale_temps(const std::string& name, const std::vector<std::string>& also) {
   const size_t slash = name.rfind('/');
   const size_t dir_len = slash == std::string::npos ? 0 : slash + 1;
   const std::string dir = dir_len ? name.substr(0, dir_len) : "./";
-  const std::string base = name.substr(dir_len);
+  std::vector<std::string> bases = {name.substr(dir_len)};
   // Only a name in the same directory counts.
-  const bool same_dir = also.size() > dir_len && also.compare(0, dir_len, name, 0, dir_len) == 0 &&
-                        also.find('/', dir_len) == std::string::npos;
-  const std::string other = same_dir ? also.substr(dir_len) : "";
+  for (const std::string& a : also)
+    if (a.size() > dir_len && a.compare(0, dir_len, name, 0, dir_len) == 0 && a.find('/', dir_len) == std::string::npos)
+      bases.push_back(a.substr(dir_len));
   DIR* d = opendir(dir.c_str());
   if (!d) return;
   while (const dirent* e = readdir(d)) {
-    if (!is_temp_of(e->d_name, base.c_str()) && (other.empty() || !is_temp_of(e->d_name, other.c_str()))) continue;
+    if (std::none_of(bases.begin(), bases.end(),
+                     [&](const std::string& b) { return is_temp_of(e->d_name, b.c_str()); }))
+      continue;
     const int fd = openat(dirfd(d), e->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
       if (errno == ELOOP) unlinkat(dirfd(d), e->d_name, 0);  // a link was never one of ours

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files/files.h"
 
@@ -28,9 +29,9 @@ File create_beside(const std::string& name, std::string& temp);
 bool is_temp_of(const char* file, const char* base);
 
 // Removes the temporary files that killed runs left beside name, and
-// beside also when it is in the same directory, in one pass over the
+// beside each of also that is in the same directory, in one pass over the
 // directory. A file that a live run holds is left alone.
-void remove_stale_temps(const std::string& name, const std::string& also = "");
+void remove_stale_temps(const std::string& name, const std::vector<std::string>& also = {});
 
 // Puts the file temp in place of name, in one step, as rename does; 0, or
 // the errno of the failure. For a channel that is read back at once, not

@@ -212,11 +212,13 @@ TEST(CrashSafety, StaleTemporaryIndexFilesAreRemovedByTheNextBuild) {
   Dictionary1 t("apple M1\r\n");
   t.s.work().write("d1.idx.tmp-Ab12Cd", "MIRKA junk");
   t.s.work().write("d1.ixc.tmp-Zz9900", "junk");
+  t.s.work().write("d1.ixs.tmp-Qq1234", "junk");
   t.s.work().write("d1.idx.backup", "keep");
   t.s.work().write("d2.idx.tmp-Ab12Cd", "another dictionary's");
   EXPECT_EQ("apple( M1 )\r\n", t.look("apple").text);
   EXPECT_FALSE(t.s.work().exists("d1.idx.tmp-Ab12Cd"));
   EXPECT_FALSE(t.s.work().exists("d1.ixc.tmp-Zz9900"));
+  EXPECT_FALSE(t.s.work().exists("d1.ixs.tmp-Qq1234"));
   EXPECT_TRUE(t.s.work().exists("d1.idx.backup"));
   EXPECT_TRUE(t.s.work().exists("d2.idx.tmp-Ab12Cd"));
 }

@@ -84,12 +84,13 @@ TEST(Beside, TheCleanUpRemovesOnlyWhatNoRunHolds) {
   ScratchDir d;
   d.write("x.dic.tmp-Ab12Cd", "killed");
   d.write("x.ixc.tmp-Zz9900", "killed");
+  d.write("x.ixs.tmp-Qq1234", "killed");
   d.write("x.dic.backup", "keep");
   d.write("y.dic.tmp-Ab12Cd", "another file's");
   ASSERT_EQ(0, mkdir(d.file("x.dic.tmp-Dir000").c_str(), 0755));
   Beside live;
   ASSERT_EQ(0, live.create(d.file("x.dic")));
-  platform::files::remove_stale_temps(d.file("x.dic"), d.file("x.ixc"));
+  platform::files::remove_stale_temps(d.file("x.dic"), {d.file("x.ixc"), d.file("x.ixs"), "/elsewhere/x.idx"});
   std::vector<std::string> kept = {"x.dic.backup", "x.dic.tmp-Dir000", live.temp().substr(d.path().size() + 1),
                                    "y.dic.tmp-Ab12Cd"};
   std::sort(kept.begin(), kept.end());
