@@ -29,6 +29,12 @@ copy:
   - lexmap's destination, and the file mirka-edit saves, is the old file
     or the new one, whole, and the new one once the program has ended.
 
+A copy has inodes and change times of its own, so an index's stamp never
+matches in it and mirka builds the index again there: the index checks
+read the files themselves, and count an index as current by its time
+alone, which is stricter than mirka. The companion, whose header names
+the index by the same identity, is not checked.
+
 Figures (ROUNDS 40; the copies are the distinct disks checked, whatever
 the file system under the record):
   this tree:             runs 10, cut points 187, copies 184, losses 0
