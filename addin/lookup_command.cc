@@ -2,7 +2,9 @@
 // terminal's character set, and the hits as text or JSON.
 #include "addin/lookup_command.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,14 @@ namespace {
 struct Lookup {
   bool json = false;
   std::vector<const char*> dict_args;
-  std::vector<const char*> words;
+  std::vector<const char*> words;  // nullptr: the words of standard input, one a line
 };
+
+// The words that a restricted chain cannot hold say which chain they need.
+std::string outside_chain_reason(const WordResult& w) {
+  return w.japanese ? "a Japanese word, and --dict chose only English dictionaries (Dic_1 to Dic_4)"
+                    : "an English word, and --dict chose only Japanese dictionaries (Dic_5 to Dic_7)";
+}
 
 bool valid_utf8(const std::string& s) {
   for (size_t i = 0; i < s.size();) {
@@ -33,23 +41,27 @@ bool valid_utf8(const std::string& s) {
   return true;
 }
 
-// A JSON string of UTF-8 text.
-std::string json_string(const std::string& utf8) {
-  std::string s = "\"";
-  for (const char ch : utf8) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      s += '\\';
-      s += ch;
-    } else if (c < 0x20 || c == 0x7F) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      s += esc;
-    } else {
-      s += ch;
-    }
+using Json = nlohmann::ordered_json;
+
+// One line, with a blank after each ',' and ':' as the output always had;
+// text that is not UTF-8 comes out as U+FFFD rather than as broken JSON.
+std::string dump_spaced(const Json& j) {
+  std::string s;
+  if (j.is_object()) {
+    s = "{";
+    for (auto it = j.begin(); it != j.end(); ++it)
+      s += (it == j.begin() ? "" : ", ") + Json(it.key()).dump() + ": " + dump_spaced(it.value());
+    return s + "}";
   }
-  return s + "\"";
+  if (j.is_array()) {
+    s = "[";
+    for (size_t k = 0; k < j.size(); ++k) s += (k ? ", " : "") + dump_spaced(j[k]);
+    return s + "]";
+  }
+  s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  // DEL, the plugins' stand-in, stays escaped: a raw one is no text.
+  for (size_t at = s.find('\x7f'); at != std::string::npos; at = s.find('\x7f', at)) s.replace(at, 1, "\\u007f");
+  return s;
 }
 
 struct Writer {
@@ -59,24 +71,29 @@ struct Writer {
   const platform::text::DisplayCodec& utf8;
 
   void json(const std::string& arg, const WordResult& w) const {
-    auto u = [this](const std::string& sjis) { return json_string(utf8.to_display(sjis)); };
+    auto u = [this](const std::string& sjis) { return utf8.to_display(sjis); };
     auto list = [&](const std::vector<std::string>& items) {
-      std::string s = "[";
-      for (size_t k = 0; k < items.size(); ++k) s += (k ? ", " : "") + u(items[k]);
-      return s + "]";
+      Json a = Json::array();
+      for (const std::string& t : items) a.push_back(u(t));
+      return a;
     };
     const bool plain = !shown.passthrough() && valid_utf8(arg);
-    std::string s = "{\"word\": " + (plain ? json_string(arg) : u(shown.to_sjis(arg)));
-    s += std::string(", \"found\": ") + (w.found ? "true" : "false") + ", \"hits\": [";
-    for (size_t k = 0; k < w.hits.size(); ++k) {
-      const Hit& h = w.hits[k];
-      s += (k ? ", " : "") + std::string("{\"form\": ") + u(h.form) + ", \"note\": " + u(h.note) +
-           ", \"dict\": " + u(h.dict) + ", \"key\": " + u(h.key) + ", \"part\": " + u(h.part) +
-           ", \"words\": " + list(h.words) + ", \"meaning\": " + u(h.meaning) + "}";
-    }
-    s += "], \"choices\": " + list(w.choices);
-    if (!w.error.empty()) s += ", \"error\": " + u(w.error);
-    std::fprintf(out, "%s}\n", s.c_str());
+    Json o;
+    o["word"] = plain ? arg : u(shown.to_sjis(arg));
+    o["found"] = w.found;
+    o["hits"] = Json::array();
+    for (const Hit& h : w.hits)
+      o["hits"].push_back({{"form", u(h.form)},
+                           {"note", u(h.note)},
+                           {"dict", u(h.dict)},
+                           {"key", u(h.key)},
+                           {"part", u(h.part)},
+                           {"words", list(h.words)},
+                           {"meaning", u(h.meaning)}});
+    o["choices"] = list(w.choices);
+    if (!w.error.empty()) o["error"] = u(w.error);
+    if (w.error.empty() && w.outside_chain) o["error"] = outside_chain_reason(w);
+    std::fprintf(out, "%s\n", dump_spaced(o).c_str());
   }
 
   void text(const WordResult& w, const std::string& sjis_word) const {
@@ -89,6 +106,8 @@ struct Writer {
     }
     if (!w.error.empty())
       std::fprintf(err, "mirka: %s: %s\n", word.c_str(), shown.to_display(w.error).c_str());
+    else if (w.outside_chain)
+      std::fprintf(err, "mirka: %s: %s\n", word.c_str(), outside_chain_reason(w).c_str());
     else if (!w.found)
       std::fprintf(err, "mirka: %s: not found\n", word.c_str());
   }
@@ -101,13 +120,16 @@ int usage_error(std::FILE* err, const std::string& why) {
 
 }  // namespace
 
-int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, std::FILE* err, const LookupHost& host) {
+int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err,
+                   const LookupHost& host) {
   Lookup l;
   bool ended = false;
   for (int i = 0; i < argc; ++i) {
     const char* a = argv[i];
-    if (ended || a[0] != '-' || a[1] == '\0') {
+    if (ended || a[0] != '-') {
       l.words.push_back(a);
+    } else if (a[1] == '\0') {
+      l.words.push_back(nullptr);
     } else if (std::strcmp(a, "--") == 0) {
       ended = true;
     } else if (std::strcmp(a, "--help") == 0) {
@@ -122,7 +144,7 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, st
       return usage_error(err, std::string("unknown option '") + a + "' (put -- before a word that begins with -)");
     }
   }
-  if (l.words.empty()) return usage_error(err, "no WORD to look up");
+  if (l.words.empty()) return usage_error(err, "no WORD to look up (- reads them from standard input, one a line)");
 
   const platform::text::DisplayCodec shown;
   const platform::text::DisplayCodec utf8("UTF-8");
@@ -148,9 +170,9 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, st
   }
 
   int status = 0;
-  for (const char* arg : l.words) {
+  auto look_up = [&](const char* arg) {
     const std::string sjis_word = shown.to_sjis(arg);
-    const WordResult w = search_one_word(r, searches, sjis_word, host.take_message);
+    WordResult w = search_one_word(r, searches, sjis_word, host.take_message);
     host.clear_progress();
     if (l.json) {
       writer.json(arg, w);
@@ -161,10 +183,26 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, st
     }
     std::fflush(out);
     std::fflush(err);
-    if (!w.error.empty())
+    if (!w.error.empty() || w.outside_chain)
       status = 2;
     else if (!w.found && status == 0)
       status = 1;
+  };
+  for (const char* arg : l.words) {
+    if (arg) {
+      look_up(arg);
+      continue;
+    }
+    // One word a line, answered before the next is read, so that a script
+    // can talk to one lookup; an empty line is no word.
+    char* line = nullptr;
+    size_t room = 0;
+    for (ssize_t n; (n = getline(&line, &room, in)) >= 0;) {
+      std::string word(line, static_cast<size_t>(n));
+      while (!word.empty() && (word.back() == '\n' || word.back() == '\r')) word.pop_back();
+      if (!word.empty()) look_up(word.c_str());
+    }
+    std::free(line);
   }
   return status;
 }

@@ -19,10 +19,12 @@ struct LookupHost {
   void (*clear_progress)();       // takes a progress line off the terminal
 };
 
-// Runs "mirka lookup" with the arguments after "lookup", on r (fresh).
-// Returns 0 when every word was found, 1 when one was not, 2 on an error:
-// bad arguments, the settings or rules, or a dictionary or index that
-// cannot be used (the message on err, naming the word).
-int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* out, std::FILE* err, const LookupHost& host);
+// Runs "mirka lookup" with the arguments after "lookup", on r (fresh); the
+// word "-" stands for the lines of in. Returns 0 when every word was found,
+// 1 when one was not, 2 on an error: bad arguments, a word that the chain
+// --dict chose cannot hold, the settings or rules, or a dictionary or index
+// that cannot be used (the message on err, naming the word).
+int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err,
+                   const LookupHost& host);
 
 }  // namespace addin

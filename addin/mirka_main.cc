@@ -62,6 +62,7 @@ void print_help() {
   std::printf(
       "Usage: mirka\n"
       "       %s\n"
+      "       mirka lookup [--json] [--dict N]... -\n"
       "       mirka --check-config\n"
       "       mirka --help\n"
       "       mirka --version\n"
@@ -71,10 +72,11 @@ void print_help() {
       "directory that ADI_SESSION names (text, cursor, width, input, log).\n"
       "mirka lookup prints the hits of each WORD without an editor, as text or,\n"
       "with --json, one JSON object a line; --dict N (1 to 7, or a base name)\n"
-      "searches only that dictionary. Exit status of lookup: 0 every word found,\n"
-      "1 one was not, 2 an error. mirka --check-config reads the settings as a run\n"
-      "does and reports each line that a run ignores or cannot use, and each file\n"
-      "named that is missing: exit 0 when all is well.\n"
+      "searches only that dictionary; - reads the words from standard input, one\n"
+      "a line. Exit status of lookup: 0 every word found, 1 one was not, 2 an\n"
+      "error. mirka --check-config reads the settings as a run does and reports\n"
+      "each line that a run ignores or cannot use, and each file named that is\n"
+      "missing: exit 0 when all is well.\n"
       "\n"
       "Settings: %s\n"
       "  read from MIRKA.CFG of the current directory, else $MIRKA_CFG, else\n"
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
     platform::editor::start_lookup_host();
     static addin::Run run;
     const addin::LookupHost host{platform::editor::take_lookup_message, platform::editor::clear_lookup_progress};
-    return addin::lookup_command(run, argc - 2, argv + 2, stdout, stderr, host);
+    return addin::lookup_command(run, argc - 2, argv + 2, stdin, stdout, stderr, host);
   }
   std::fprintf(stderr, "mirka: unknown command '%s' (see mirka --help)\n", shown_argument(argv[1]).c_str());
   return 2;

@@ -145,6 +145,7 @@ WordResult search_one_word(Run& r, Searches& s, const std::string& sjis_word, Ta
   reset_search(r);
   capture_argument(r.cap, sjis_word);
   const int first = first_of_chain(r.cap.CharAtr);
+  w.japanese = first != 1;
   take_message();
   try {
     // A word whose chain restrict_chain left empty is in no dictionary;
@@ -153,6 +154,7 @@ WordResult search_one_word(Run& r, Searches& s, const std::string& sjis_word, Ta
     if (r.cap.size > 0 && !chain_set && !s.restricted)
       w.error = std::string("no ") + (first == 1 ? "English" : "Japanese") + " dictionary: Dic_" +
                 std::to_string(first) + " is not set in " + r.cfg.cfg_name.data() + " (mirka --check-config shows why)";
+    w.outside_chain = r.cap.size > 0 && !chain_set && s.restricted;
     if (r.cap.size > 0 && chain_set) {
       if (r.cap.CharAtr != kCharAtrDoubleByte && !s.rules_read) {
         read_rules(r.cfg, r.rules);

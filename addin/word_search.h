@@ -29,6 +29,10 @@ struct WordResult {
   std::vector<Hit> hits;
   std::vector<std::string> choices;  // what the Select=2 menu would offer
   std::string error;                 // the message that ended the search (Shift-JIS)
+  // restrict_chain left the word's chain empty: an English word and only
+  // Japanese dictionaries picked, or the converse. Not searched.
+  bool outside_chain = false;
+  bool japanese = false;  // the word was taken as Japanese (dictionaries 5 to 7)
 };
 
 // What stays from one word's search to the next.

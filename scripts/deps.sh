@@ -15,7 +15,7 @@ install() {
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${need[@]}"
 }
 
-install build-essential cmake g++ clang libgtest-dev tmux vim locales zlib1g-dev
+install build-essential cmake g++ clang libgtest-dev tmux vim locales zlib1g-dev nlohmann-json3-dev
 # Real dictionaries for the import test (never committed, see README).
 install edict dict-freedict-eng-jpn
 # The installed tree's tests: manuals linted and rendered, the .deb built

@@ -34,9 +34,11 @@ struct Lookup {
     dir.write("ja.dic", sjis("走る run,dash\r\n"));
     dir.write("r.syn", "s\tv\ts\t_\t(3sg)\tv\r\n");
   }
-  Outcome run(const std::string& args) const {
+  // input: what standard input holds.
+  Outcome run(const std::string& args, const std::string& input = "") const {
+    dir.write("in", input);
     const std::string cmd = "cd '" + dir.path() + "' && LC_ALL=C.UTF-8 '" + bin_path("mirka") + "' lookup " + args +
-                            " </dev/null >'" + dir.file("out") + "' 2>'" + dir.file("err") + "'";
+                            " <in >'" + dir.file("out") + "' 2>'" + dir.file("err") + "'";
     const int st = std::system(cmd.c_str());
     Outcome o;
     o.status = st != -1 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -60,7 +62,12 @@ TEST(Lookup, TextFormOneLinePerHit) {
       {"xyzzy", 1, "", "mirka: xyzzy: not found\n"},                 // a miss
       {"apple xyzzy", 1, "apple\tapple\t\ten\tn\t林檎\n", "mirka: xyzzy: not found\n"},
       {"--dict en2 run", 0, "run\trun\t\ten2\tv\t走る\t駆ける\n", ""},  // one dictionary
-      {"--dict 5 apple", 1, "", "mirka: apple: not found\n"},           // not in its chain
+      // A word that the chosen chain cannot hold.
+      {"--dict 5 apple", 2, "",
+       "mirka: apple: an English word, and --dict chose only Japanese dictionaries (Dic_5 to Dic_7)\n"},
+      {"--dict en 走る", 2, "",
+       "mirka: 走る: a Japanese word, and --dict chose only English dictionaries (Dic_1 to Dic_4)\n"},
+      {"--dict 5 --dict 1 apple", 0, "apple\tapple\t\ten\tn\t林檎\n", ""},
   };
   for (const Case& c : cases) {
     const Outcome o = l.run(c.args);
@@ -88,6 +95,33 @@ TEST(Lookup, JsonObjectPerWordWithHitsAndTheMenuChoices) {
       "\"choices\": [\"run\", \"dash\"]}\n",
       o.out);
   EXPECT_EQ("", o.err);  // a miss is in the object, not on standard error
+  // DEL, the plugins' stand-in, stays escaped.
+  const Outcome odd = l.run("--json \"$(printf 'odd\\177')\"");
+  EXPECT_EQ("{\"word\": \"odd\\u007f\", \"found\": false, \"hits\": [], \"choices\": []}\n", odd.out);
+  const Outcome outside = l.run("--json --dict 5 apple");
+  EXPECT_EQ(2, outside.status);
+  EXPECT_NE(std::string::npos, outside.out.find("\"error\": \"an English word, and --dict chose only Japanese"))
+      << outside.out;
+}
+
+// "-" reads a word a line, CR LF or LF, blank lines passed over, in its
+// place among the words given; after "--" it is a word.
+TEST(Lookup, WordsFromStandardInput) {
+  const Lookup l;
+  Outcome o = l.run("apple - run", "走る\r\n\nxyzzy\nApple");
+  EXPECT_EQ(1, o.status);
+  EXPECT_EQ(
+      "apple\tapple\t\ten\tn\t林檎\n走る\t走る\t\tja\t\trun\tdash\nApple\tapple\t\ten\tn\t林檎\n"
+      "run\trun\t\ten\tv\t走る\t運営する\n",
+      o.out);
+  EXPECT_EQ("mirka: xyzzy: not found\n", o.err);
+  o = l.run("--json -", "");
+  EXPECT_EQ(0, o.status);
+  EXPECT_EQ("", o.out);
+  l.dir.write("en.dic", "- n dash\r\n");
+  o = l.run("-- -", "apple\n");
+  EXPECT_EQ(0, o.status) << o.err;
+  EXPECT_EQ("-\t-\t\ten\tn\tdash\n", o.out);
 }
 
 TEST(Lookup, LongestTakesThePhraseAsARunWouldAndDictKeepsTheSettingName) {
@@ -105,7 +139,7 @@ TEST(Lookup, ErrorsExitTwoWithTheMessage) {
   struct Case {
     std::string args, err;
   } cases[] = {
-      {"", "mirka: no WORD to look up\n"},
+      {"", "mirka: no WORD to look up (- reads them from standard input, one a line)\n"},
       {"--bogus run", "mirka: unknown option '--bogus'"},
       {"--dict", "mirka: --dict needs a dictionary"},
       {"--dict 3 run", "mirka: --dict 3: no such dictionary in MIRKA.CFG\n"},

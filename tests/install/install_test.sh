@@ -192,6 +192,7 @@ completion_mirka)
   printf 'Dic_1=english\r\nDic_5=japanese\r\n' >"$work/files/MIRKA.CFG"
   expect_eq "$(complete_words mirka "mirka " | xargs)" "--check-config --help --version lookup" "mirka's first word"
   expect_eq "$(complete_words mirka "mirka lookup --" | xargs)" "-- --dict --help --json" "lookup options"
+  expect_eq "$(complete_words mirka "mirka lookup -" | xargs)" "- -- --dict --help --json" "lookup options and -"
   expect_eq "$(complete_words mirka "mirka lookup --dict " | xargs)" "1 2 3 4 5 6 7 english japanese" "--dict"
   expect_eq "$(complete_words mirka "mirka lookup -- --" | xargs)" "" "after --"
   # A settings file is outside input: nothing in a value is ever run or
