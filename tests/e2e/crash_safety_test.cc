@@ -256,7 +256,7 @@ TEST(CrashSafety, TemporaryFilesOfAKilledImportAreRemovedByTheNextOne) {
 constexpr rlim_t kAddressSpace = 10 << 20;
 
 TEST(CrashSafety, BuildShortOfMemoryEndsWithAMessage) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "an address-space limit and the sanitizer's shadow memory do not mix";
 #else
   std::string dic;

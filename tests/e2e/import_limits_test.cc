@@ -82,7 +82,7 @@ TEST(ImportLimits, TheLargestImportIsIndexedAndOneMoreIsRefused) {
 }
 
 // Peak memory is measured only where the allocator is the plain one.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMeasured = false;
 #else
 constexpr bool kMeasured = true;
