@@ -276,7 +276,6 @@ bool build_index(Dictionary& dic) {
   // A build is when temporary files of a killed one are looked for: it
   // holds the lock, and a killed build leaves its reason to build behind.
   remove_stale_temps(dic.f_inx.data(), companion_path(dic.f_inx.data()).c_str());
-  remove_stale_temps(stamp_path(dic.f_inx.data()).c_str(), "");
   IndexTarget target(dic.f_inx.data());
   if (!target.create()) {
     std::string why = std::strerror(errno);
