@@ -99,7 +99,7 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
     }
     Item& item = items[static_cast<size_t>(count++)];
     const std::string_view raw(m + start, to - start);
-    item.text = senses ? parts.take(raw) : raw;
+    item.text = parts.take(raw);
     item.part = parts.part;
     if (k == end || semi) break;
     start = k + 1;
@@ -230,8 +230,11 @@ void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary&
   out.str_j[0] = '\0';
   AppendUntilFull j(out.str_j);
   Word item{};
+  // Part marks never reach the text; a meaning without them is as it was.
+  ItemParts parts;
   auto emit_item = [&](size_t from, size_t to) {
-    const size_t n = copy_bounded(item, m + from, to - from);
+    const std::string_view text = parts.take(std::string_view(m + from, to - from));
+    const size_t n = copy_bounded(item, text.data(), text.size());
     j.append(notes.prefix.data());
     j.append(item.data(), n);
     j.append(notes.suffix.data());

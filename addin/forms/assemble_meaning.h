@@ -25,9 +25,9 @@ RuleNotes rule_notes(const Rules& rules);
 // earlier dictionary of the group gave meanings (dic.AddMod). Shows a
 // message at the 41st item and drops the rest of the meaning.
 //
-// With Senses, Items or Base set: part marks are taken off (Senses), a
+// Part marks are taken off every item. With Senses, Items or Base set: a
 // rule-made word shows the items of the rule's part and its notes once
-// after them, at most Items items reach the text over the whole run, and
+// after them (Senses), at most Items items reach the text over the whole run, and
 // no item is written twice. continues: the hit is a second one of the
 // same dictionary (a base form beside the word), joined with ",".
 void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary& dic, Output& out,

@@ -56,8 +56,9 @@ TEST(Senses, RulePartChoosesTheItemsAndItsNoteFollowsThem) {
   EXPECT_EQ("walks( 散歩,歩道,歩く,散歩する (pl) )", written("Senses=1\r\n", "walks"));
   // Both notes of a form made by a suffix and a prefix rule.
   EXPECT_EQ("ungoes( 行く,去る (undo) (3sg) )", written("Senses=1\r\n", "ungoes"));
-  // Without the key the marks are text and the notes are glued, as ever.
-  EXPECT_EQ("walks( {n}散歩_(3sg),歩道_(3sg),{v}歩く_(3sg),散歩する_(3sg) )", written("", "walks"));
+  // Without the key every meaning comes, the notes glued as ever; the marks
+  // are taken off all the same.
+  EXPECT_EQ("walks( 散歩_(3sg),歩道_(3sg),歩く_(3sg),散歩する_(3sg) )", written("", "walks"));
 }
 
 TEST(Senses, BaseFormBesideTheWordAsWritten) {
