@@ -141,6 +141,24 @@ TEST_F(MakeinxTest, HeadwordOf239IsIndexedAnd240EndsTheBuildLeavingNoIndex) {
   EXPECT_EQ(said, msgs().back());
 }
 
+// A build that fails removes the outdated index it found, never the one
+// another run put in place while this one waited for the user.
+TEST_F(MakeinxTest, AFailedBuildLeavesTheIndexAnotherRunMade) {
+  dir.write("d.dic", "a x\r\n");
+  ASSERT_TRUE(open());
+  addin::dict::close_dictionary(r.dic);
+  dir.write("d.dic", std::string("a x\r\n").append(240, 'h').append(" x\r\n"));
+  const std::string theirs = hand_index(2, 3989, {{1876, 1876, 0}});
+  host.on_message = [&](const std::string& m) {
+    if (m.rfind("msg0 Now formatting", 0) != 0) return;
+    dir.write("theirs", theirs);
+    ASSERT_EQ(0, rename(path("theirs").c_str(), path("d.idx").c_str()));
+  };
+  EXPECT_FALSE(open());
+  EXPECT_EQ(0u, msgs().back().rfind("msg0 Word size is too long !", 0)) << msgs().back();
+  EXPECT_TRUE(theirs == dir.read("d.idx"));
+}
+
 TEST_F(MakeinxTest, RebuildGoesBesideTheOldIndexAndIsRenamedOverIt) {
   dir.write("d.dic", "a x\r\n");
   const std::string old = hand_index(7, 3989, {{5, 5, 99}});
