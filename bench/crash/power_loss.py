@@ -37,7 +37,7 @@ the index by the same identity, is not checked.
 
 Figures (ROUNDS 40; the copies are the distinct disks checked, whatever
 the file system under the record):
-  this tree:             runs 10, cut points 187, copies 184, losses 0
+  this tree:             runs 10, cut points 175, copies 337, losses 0
   main at 55c33fd,
   before the syncs:      runs 10, cut points 91, copies 246, losses 87
                          (empty or zero-filled indexes in place after
