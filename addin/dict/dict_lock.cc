@@ -7,6 +7,7 @@
 #include "addin/dict/index_place.h"
 #include "addin/dict/messages.h"
 #include "addin/host/adi.h"
+#include "platform/files/beside.h"
 #include "platform/files/name_lock.h"
 
 namespace addin::dict {
@@ -14,9 +15,12 @@ namespace addin::dict {
 namespace files = platform::files;
 
 void open_lock(Dictionary& dic) {
-  const bool mine = writable_place(dic.f_dic.data());
-  dic.lock = files::open_lock_file(files::lock_name_beside(dic.f_dic.data()), mine);
-  if (dic.lock.is_open() || mine) return;
+  // lexmap replaces the file a link leads to, and locks beside that.
+  std::string target;
+  if (!files::link_target(dic.f_dic.data(), target)) target = dic.f_dic.data();
+  const bool mine = writable_place(target.c_str());
+  dic.lock = files::open_lock_file(files::lock_name_beside(target), mine);
+  if (dic.lock.is_open()) return;
   std::string dir;
   Path name{};
   if (!cache_refusal(dir) && cache_path(dic.f_dic.data(), ".lck", name))

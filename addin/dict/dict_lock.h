@@ -10,9 +10,9 @@
 
 namespace addin::dict {
 
-// Opens the lock file of dic.f_dic: beside the dictionary where its
-// directory is the user's to write or where its owner made one, else in
-// the cache directory. dic.lock stays closed when there is none to be had;
+// Opens the lock file of dic.f_dic (of the file its links lead to):
+// beside the dictionary where its directory is the user's to write or
+// where its owner made one, else in the cache directory. dic.lock stays closed when there is none to be had;
 // the run then goes without (it can build nothing either).
 void open_lock(Dictionary& dic);
 

@@ -100,11 +100,7 @@ TEST_F(OpenTest, AnIndexOfAnotherTextIsRebuiltWhateverTheTimesSay) {
   };
   const Case cases[] = {
       {"replaced within the four seconds of the index's key", false,
-       [](const ScratchDir& d, const std::string& text) {
-         d.write("d.dic", text);
-         set_mtime(d.file("d.dic"), 0);
-         set_mtime(d.file("d.idx"), 0);
-       }},
+       [](const ScratchDir& d, const std::string& text) { d.write("d.dic", text); }},
       {"an older copy put in place as cp -p does", false,
        [](const ScratchDir& d, const std::string& text) {
          d.write("copy", text);
