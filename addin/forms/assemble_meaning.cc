@@ -16,6 +16,7 @@ namespace addin::forms {
 namespace {
 
 constexpr int kMaxItems = 40;
+constexpr int kSiblings = 8;  // rules of one ending and replacement taken together
 // "To Many Tword !  Express only No.1～No.40"
 constexpr char kMsgTooManyItems[] = "To Many Tword !  Express only No.1\x81\x60No.40";
 constexpr char kDictSeparator[] = " || ";
@@ -108,7 +109,7 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
   // A rule that made the word wants the items of its part, if it has any.
   // Rules next to it with the same ending and replacement ("s" of a plural
   // and of a third person) want theirs too, and the note is that of the
-  // rule whose part the first item shown has.
+  // rule whose part most of the items shown have (on a tie, the first's).
   const SynInfo* rule = rules.OrgAtr == kOrgAtrNoRule ? nullptr : rule_at(rules, rules.Sufno - 1);
   int from = rules.Sufno - 1, to = rules.Sufno - 1;
   if (rule && rules.OrgAtr == kOrgAtrOneRule && is_suffix_rule(*rule)) {
@@ -116,9 +117,10 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
       const SynInfo* o = rule_at(rules, i);
       return o && is_suffix_rule(*o) && o->pSufWord == rule->pSufWord && o->pBchange == rule->pBchange;
     };
-    while (same(from - 1)) --from;
-    while (same(to + 1)) ++to;
+    while (same(from - 1) && to - from + 1 < kSiblings) --from;
+    while (same(to + 1) && to - from + 1 < kSiblings) ++to;
   }
+  std::array<int, kSiblings> votes{};
   auto wanting = [&](const Item& item) -> const SynInfo* {
     for (int i = from; rule && i <= to; ++i)
       if (part_wanted(rule_at(rules, i)->pOrgPart.data(), item.part.data())) return rule_at(rules, i);
@@ -127,7 +129,6 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
   bool any_wanted = false;
   if (senses && rule)
     for (int k = 0; k < count; ++k) any_wanted = any_wanted || wanting(items[static_cast<size_t>(k)]);
-  const SynInfo* noted = nullptr;  // the sibling whose note is shown
 
   const RuleNotes notes = rule_notes(rules);
   const bool glued = !senses;
@@ -157,8 +158,18 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
     if (at + text.size() < out.str_disp.size())
       out.text_item[static_cast<size_t>(out.text_items++)] = {static_cast<uint16_t>(at), static_cast<uint16_t>(n)};
     if (glued) j.append(notes.suffix.data());
-    if (written++ == 0 && any_wanted) noted = wanting(item);
+    // Two votes an item, and one more to break a tie for the first item's.
+    bool first_fit = written++ == 0;
+    for (int i = from; any_wanted && i <= to; ++i)
+      if (part_wanted(rule_at(rules, i)->pOrgPart.data(), item.part.data())) {
+        votes[static_cast<size_t>(i - from)] += first_fit ? 3 : 2;
+        first_fit = false;
+      }
   }
+  const SynInfo* noted = nullptr;  // the sibling whose note is shown
+  for (int i = from, best = 0; any_wanted && i <= to; ++i)
+    if (votes[static_cast<size_t>(i - from)] > best)
+      best = votes[static_cast<size_t>(i - from)], noted = rule_at(rules, i);
   RuleNotes shown = notes;
   if (noted && noted != rule) {
     shown.suffix.fill('\0');

@@ -130,8 +130,12 @@ bool find_base_form(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& l
   rules.cnv = 1;
   rules.OrgAtr = kOrgAtrNoRule;
   cap.CharAtr = cap.oldCharAtr;
+  const Word found = cap.str;
   reset_for_rules(cap);
   Word written = cap.str;
+  // "Set" at the start of a sentence is the word set: the word in lower
+  // case is a base form, without a rule.
+  if (std::strcmp(found.data(), written.data()) != 0 && lookup(cap, dic)) return true;
   for (;;) {
     if (!continue_rules(cap, rules) || !next_candidate(cap, rules)) return false;
     // A rule that leaves the word as it was finds nothing new.

@@ -19,9 +19,10 @@ using Lookup = std::function<bool(const Capture& cap, Dictionary& dic)>;
 // the notes; false when no candidate is left.
 bool find_in_dictionary(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup);
 
-// After a hit on the word as written: the first form that the rules make
-// of it (in lower case, without the case step) and that the open
-// dictionary holds with a fitting part. True at such a hit, with the rule
+// After a hit on the word as written (cap.str): the word in lower case
+// when the hit was not, else the first form that the rules make of it (in
+// lower case, without the case step) that the open dictionary holds with
+// a fitting part. True at such a hit, with the rule
 // state left for its notes.
 bool find_base_form(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup);
 

@@ -23,6 +23,7 @@ const char kDictionary[] =
     "stop v 止まる\r\n"
     "line nv {n}線,行,{v}並べる,裏打ちする\r\n"
     "mean v 意味する\r\n"
+    "Mean n 平均\r\n"
     "means n 手段\r\n"
     "walk nv {n}散歩,歩道,{v}歩く,散歩する\r\n"
     "went - いらした\r\n";
@@ -68,6 +69,8 @@ TEST(Senses, BaseFormBesideTheWordAsWritten) {
   EXPECT_EQ("means( 手段 )", written("Senses=1\r\n", "means"));
   // A word with no base form beside it, and one found only through a rule.
   EXPECT_EQ("mean( 意味する )", written("Base=1\r\nSenses=1\r\n", "mean"));
+  // A capital found as written has the word in lower case beside it.
+  EXPECT_EQ("Mean( 意味する,平均 )", written("Base=1\r\nSenses=1\r\n", "Mean"));
   EXPECT_EQ("lines( 線,行,並べる,裏打ちする (pl) )", written("Base=1\r\nSenses=1\r\n", "lines"));
 }
 
