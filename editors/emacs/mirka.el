@@ -14,8 +14,8 @@
 
 ;; mirka looks up the word at point in Shift-JIS dictionaries and writes
 ;; the translation after it.  `mirka-translate-at-point' runs the mirka
-;; program the way its own editor starts it: the buffer goes to mirka as
-;; an editor session in Shift-JIS, mirka runs in a terminal buffer, where
+;; program the way its own editor starts it: the lines around point go to
+;; mirka as an editor session in Shift-JIS, mirka runs in a terminal buffer, where
 ;; you make the choice its settings ask for (the in-text list, the menu,
 ;; the message line, a registration), and when it ends only what mirka
 ;; changed comes back into the buffer, as one undo step, with point where
@@ -353,10 +353,6 @@ as they were.  For files opened later, add this to `find-file-hook'."
 
 ;;;; A run
 
-(defun mirka--buffer-lines ()
-  "The lines of the current buffer, without text properties."
-  (split-string (buffer-substring-no-properties (point-min) (point-max)) "\n"))
-
 (defun mirka--write-bytes (file bytes)
   "Write unibyte BYTES to FILE as they are."
   (let ((coding-system-for-write 'no-conversion))
@@ -374,10 +370,18 @@ as they were.  For files opened later, add this to `find-file-hook'."
   (memq (coding-system-base (or buffer-file-coding-system 'undecided))
         '(japanese-cp932 japanese-shift-jis japanese-shift-jis-2004)))
 
+(defun mirka--context ()
+  "How many lines on either side of point's line go to mirka with it.
+mirka reads and changes only that line and the lines it inserts below
+it; its screen shows no more rows than the frame has, and every line
+takes one at least, so the run looks as it would with the whole buffer,
+at a cost that does not grow with the buffer."
+  (max 24 (frame-height)))
+
 (defun mirka--prepare (program)
-  "Write the editor session for the current buffer and point.
-The whole buffer goes, narrowed or not.  PROGRAM is the mirka program.
-Returns the run's state."
+  "Write the editor session for the lines around point.
+They are taken from the whole buffer, narrowed or not.  PROGRAM is the
+mirka program.  Returns the run's state."
   (save-restriction
     (widen)
     (mirka--prepare-widened program)))
@@ -385,11 +389,16 @@ Returns the run's state."
 (defun mirka--prepare-widened (program)
   "`mirka--prepare' for PROGRAM, the buffer widened."
   (let* ((dir (make-temp-file "mirka" t))
-         (lines (mirka--buffer-lines))
+         (ctx (mirka--context))
+         (start (line-beginning-position (- 1 ctx)))
+         (end (line-end-position (1+ ctx)))
+         (lines (split-string (buffer-substring-no-properties start end) "\n"))
          ;; A buffer ending in a newline splits into one empty line more.
-         (lines (if (and (cdr lines) (equal (car (last lines)) "")) (butlast lines) lines))
+         (lines (if (and (= end (point-max)) (cdr lines) (equal (car (last lines)) ""))
+                    (butlast lines)
+                  lines))
          (sent (mirka--text-sjis lines))
-         (lnum (line-number-at-pos))
+         (lnum (1+ (count-lines start (line-beginning-position))))
          (cur (mirka--line-units (buffer-substring-no-properties (line-beginning-position) (line-end-position))))
          (before (- (point) (line-beginning-position)))
          (x 0) (done 0) (toks (nth 0 cur)) (texts (nth 1 cur)))
@@ -411,7 +420,7 @@ Returns the run's state."
                do (when (and (equal (aref tokv k) (unibyte-string mirka--standin))
                              (not (member (aref textv k) (list "" (string mirka--standin)))))
                     (setq lost (1+ lost))))
-      (list :dir dir :sent sent :lines lines :lost lost :program program
+      (list :dir dir :start start :sent sent :lines lines :lost lost :program program
             :buffer (current-buffer) :tick (buffer-chars-modified-tick)
             :sjis (mirka--sjis-buffer-p)))))
 
@@ -446,7 +455,7 @@ Returns the run's state."
       (dolist (line (cl-subseq got head (- ng tail)))
         (setq gtoks (append gtoks (mirka--tokens line) (list mirka--line-break))))
       (let* ((stoks (vconcat stoks)) (stexts (vconcat stexts))
-             (start (save-excursion (goto-char (point-min)) (forward-line head) (point)))
+             (start (save-excursion (goto-char (plist-get run :start)) (forward-line head) (point)))
              (pos (make-vector (1+ (length stexts)) start))
              (hunks nil) (si 0) (from 0) (text nil) (pending nil)
              (flush (lambda (upto)
@@ -467,9 +476,9 @@ Returns the run's state."
           (delete-region (aref pos (nth 0 h)) (aref pos (nth 1 h)))
           (insert (nth 2 h)))))))
 
-(defun mirka--put-point (dir got)
+(defun mirka--put-point (dir got start)
   "Put point where mirka left its cursor, as DIR's cursor file says.
-GOT is the session text mirka left."
+GOT is the session text mirka left, whose first line starts at START."
   (let* ((file (expand-file-name "cursor" dir))
          (pos (and (file-readable-p file) (mirka--read-bytes file))))
     (when (and pos (string-match "\\`\\([0-9]+\\) \\([0-9]+\\)" pos))
@@ -477,8 +486,8 @@ GOT is the session text mirka left."
              (x (1- (string-to-number (match-string 2 pos))))
              (gline (or (nth (1- lnum) got) ""))
              (at 0) (col 0))
-        (goto-char (point-min))
-        (forward-line (1- lnum))
+        (goto-char start)
+        (forward-line (1- (max 1 (min lnum (length got)))))
         (let ((texts (nth 1 (mirka--line-units
                              (buffer-substring-no-properties (point) (line-end-position))))))
           (dolist (tok (mirka--tokens gline))
@@ -508,7 +517,7 @@ ERR is what mirka wrote on standard error."
           (mirka--apply run got)
           (when (and no-final (eq (char-before (point-max)) ?\n))
             (delete-region (1- (point-max)) (point-max)))
-          (mirka--put-point dir got))
+          (mirka--put-point dir got (plist-get run :start)))
         (undo-boundary)
         (mirka-keep-raw-bytes)
         (cond

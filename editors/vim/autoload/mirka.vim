@@ -1,5 +1,5 @@
-" mirka for Vim and Neovim: the buffer goes to mirka as an editor session in
-" Shift-JIS, mirka runs on a terminal, and only what mirka itself changed
+" mirka for Vim and Neovim: the lines around the cursor go to mirka as an
+" editor session in Shift-JIS, mirka runs on a terminal, and only what mirka itself changed
 " comes back into the buffer, as one change.
 "
 " Byte safety. Every buffer character is sent as the Shift-JIS character it
@@ -415,7 +415,16 @@ function! s:cleanup(dir) abort
   call delete(a:dir, 'rf')
 endfunction
 
-" Writes the editor session for the current buffer and cursor; the run's
+" How many lines on either side of the cursor's line go with it. mirka
+" reads and changes only the cursor's line and the lines it inserts below
+" it; its screen shows no more rows than the terminal has, and every line
+" takes one at least, so the run looks as it would with the whole buffer,
+" at a cost that does not grow with the buffer.
+function! s:context() abort
+  return max([&lines, 24])
+endfunction
+
+" Writes the editor session for the lines around the cursor; the run's
 " state, or {} after a message when mirka cannot be started.
 function! mirka#prepare() abort
   if !&modifiable
@@ -429,11 +438,13 @@ function! mirka#prepare() abort
   endif
   let dir = tempname()
   call mkdir(dir, 'p', 0700)
-  let lines = getline(1, '$')
-  let sent = mirka#to_sjis_lines(lines, 0)
   let lnum = line('.')
-  let cur = mirka#line_units(lines[lnum - 1], 0)
-  let before = strpart(lines[lnum - 1], 0, col('.') - 1)
+  let ctx = s:context()
+  let first = max([1, lnum - ctx])
+  let lines = getline(first, min([line('$'), lnum + ctx]))
+  let sent = mirka#to_sjis_lines(lines, 0)
+  let cur = mirka#line_units(lines[lnum - first], 0)
+  let before = strpart(lines[lnum - first], 0, col('.') - 1)
   let x = 0
   let k = 0
   let done = 0
@@ -445,7 +456,7 @@ function! mirka#prepare() abort
   " Every line ends in CR LF: a CR the buffer holds at a line's end stays
   " in the line.
   call writefile(map(copy(sent), 'v:val . "\r"') + [''], dir . '/text', 'b')
-  call writefile([lnum . ' ' . (x + 1)], dir . '/cursor')
+  call writefile([(lnum - first + 1) . ' ' . (x + 1)], dir . '/cursor')
   call writefile([s:width()], dir . '/width')
   " The warning counts the stand-ins inside mirka's own word only.
   let [from, to] = mirka#word_range(cur.toks, x)
@@ -455,7 +466,7 @@ function! mirka#prepare() abort
       let lost += 1
     endif
   endfor
-  return {'dir': dir, 'sent': sent, 'lines': lines, 'lost': lost, 'prog': prog,
+  return {'dir': dir, 'first': first, 'sent': sent, 'lines': lines, 'lost': lost, 'prog': prog,
         \ 'buf': bufnr('%'), 'changedtick': b:changedtick}
 endfunction
 
@@ -546,8 +557,8 @@ function! mirka#finish(run, status, ...) abort
       return
     endif
     let change = mirka#apply_lines(a:run, got)
-    call s:replace_lines(change.head, change.gone, change.new)
-    call s:put_cursor(dir, got, change)
+    call s:replace_lines(a:run.first - 1 + change.head, change.gone, change.new)
+    call s:put_cursor(dir, got, change, a:run.first)
     let msgs = []
     if !empty(err)
       call add(msgs, ['WarningMsg', 'mirka: ' . join(err, ' ')])
@@ -591,21 +602,24 @@ function! s:replace_lines(head, gone, new) abort
   endif
 endfunction
 
-function! s:put_cursor(dir, got, change) abort
+" The session's cursor counts lines from first, the buffer line the session
+" starts at.
+function! s:put_cursor(dir, got, change, first) abort
   let pos = filereadable(a:dir . '/cursor') ? get(readfile(a:dir . '/cursor'), 0, '') : ''
   let m = matchlist(pos, '^\(\d\+\) \(\d\+\)$')
   if empty(m)
     return
   endif
-  let lnum = max([1, min([str2nr(m[1]), line('$')])])
+  let rel = max([1, min([str2nr(m[1]), len(a:got)])])
+  let lnum = min([a:first - 1 + rel, line('$')])
   let x = str2nr(m[2]) - 1
-  let k = lnum - 1 - a:change.head
+  let k = rel - 1 - a:change.head
   if k >= 0 && k < len(a:change.units)
     let units = a:change.units[k]
   else
     let units = mirka#line_units(getline(lnum), 0).units
   endif
-  let toks = lnum - 1 < len(a:got) ? mirka#tokens(a:got[lnum - 1]) : []
+  let toks = rel - 1 < len(a:got) ? mirka#tokens(a:got[rel - 1]) : []
   let at = 0
   let col = 1
   for i in range(min([len(toks), len(units)]))
