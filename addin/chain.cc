@@ -55,6 +55,22 @@ int items_of(const Line& m) {
   return n;
 }
 
+// The rule that made the base form names the whole word (went, found): the
+// rules file says it is a form of its base, whatever its own entry holds.
+bool whole_word_rule(const Run& r) {
+  if (r.rules.Sufno < 1 || r.rules.Sufno > kSynRecords) return false;
+  const SynInfo& rule = r.rules.SYNINFO[static_cast<size_t>(r.rules.Sufno - 1)];
+  if (!is_suffix_rule(rule) || r.cap.oldsize <= 0) return false;
+  const size_t n = std::strlen(rule.pSufWord.data());
+  if (n != static_cast<size_t>(r.cap.oldsize)) return false;
+  for (size_t k = 0; k < n; ++k) {
+    char c = r.cap.oldstr[k];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != rule.pSufWord[k]) return false;
+  }
+  return true;
+}
+
 void take_hit(Run& r, bool continues) {
   if (r.on_hit) r.on_hit(r, r.on_hit_context);
   forms::assemble_meaning(r.cfg, r.rules, r.dic, r.out, continues);
@@ -63,8 +79,9 @@ void take_hit(Run& r, bool continues) {
 // Under Base, a word found as written whose base form the dictionary
 // holds too gets both: "lines" is the plural of "line" far more often
 // than the entry "lines" means. Base=1 puts the base form first unless the
-// word has an entry of its own of some size (measured on prose: the right
-// sense first more often than either order always); Base=2 the word.
+// word has an entry of its own of some size and no rule names it whole
+// (measured on prose: the right sense first more often than either order
+// always); Base=2 the word.
 void take_hits(Run& r) {
   const char base = r.cfg.str_base[0];
   const bool as_written = r.rules.OrgAtr == kOrgAtrNoRule && r.cap.oldCharAtr != kCharAtrDoubleByte &&
@@ -81,7 +98,7 @@ void take_hits(Run& r) {
     return;
   }
   save_hit(r, made);
-  const bool own_first = base == '2' || items_of(own.str_m) >= kOwnEntryItems;
+  const bool own_first = base == '2' || (items_of(own.str_m) >= kOwnEntryItems && !whole_word_rule(r));
   const HitState& first = own_first ? own : made;
   const HitState& second = own_first ? made : own;
   restore_hit(r, first);

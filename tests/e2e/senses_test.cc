@@ -17,6 +17,10 @@ using testing_support::sjis;
 using testing_support::utf8;
 
 const char kDictionary[] =
+    "find v 見つける\r\n"
+    "follow v 従う\r\n"
+    "following n 次,後続,追随,遵守,順守,尾行,通り,明くる\r\n"
+    "found v 設立,興す,起こす,作る,創る,造る,打ち立てる,開く\r\n"
     "go nv {n}碁,{v}行く,去る\r\n"
     "lock n 錠\r\n"
     "look+up  調べる\r\n"
@@ -29,6 +33,8 @@ const char kDictionary[] =
     "went - いらした\r\n";
 const char kRules[] =
     "s\tv\twent\tgo\t(past)\tv\r\n"
+    "s\tv\tfound\tfind\t(past)\tv\r\n"
+    "s\tv\ting\t_\t(ing)\tv\r\n"
     "s\tv\tes\t_\t(3sg)\tv\r\n"
     "s\tv\ts\t_\t(3sg)\tv\r\n"
     "s\tn\ts\t_\t(pl)\tn\r\n"
@@ -69,6 +75,10 @@ TEST(Senses, BaseFormBesideTheWordAsWritten) {
   EXPECT_EQ("means( 手段 )", written("Senses=1\r\n", "means"));
   // A word with no base form beside it, and one found only through a rule.
   EXPECT_EQ("mean( 意味する )", written("Base=1\r\nSenses=1\r\n", "mean"));
+  // An entry of 8 items or more is a word in its own right and comes first,
+  // unless a rule names the whole word.
+  EXPECT_EQ("following( 次,後続,追随 )", written("Base=1\r\nSenses=1\r\nItems=3\r\n", "following"));
+  EXPECT_EQ("found( 見つける (past),設立,興す )", written("Base=1\r\nSenses=1\r\nItems=3\r\n", "found"));
   // A capital found as written has the word in lower case beside it.
   EXPECT_EQ("Mean( 意味する,平均 )", written("Base=1\r\nSenses=1\r\n", "Mean"));
   EXPECT_EQ("lines( 線,行,並べる,裏打ちする (pl) )", written("Base=1\r\nSenses=1\r\n", "lines"));
