@@ -1,9 +1,11 @@
 // The index probe: an index file and a dictionary made from the input,
 // opened with the checks of a real run (rebuilt when they say so), then a
 // candidate looked up through it.
+#include <cstdio>
 #include <cstring>
 
 #include "addin/dict/index_format.h"
+#include "addin/dict/index_stamp.h"
 #include "addin/dict/lookup.h"
 #include "addin/dict/open_dictionary.h"
 #include "addin/state/run.h"
@@ -44,9 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string dic = fuzz::scratch_file("d.dic"), idx = fuzz::scratch_file("d.idx");
   fuzz::write_file(dic, dict);
   fuzz::write_file(idx, flags & 1 ? std::string(index) : well_formed(index, count));
-  // Index newer than its dictionary unless the input asks for a rebuild.
+  // Index newer than its dictionary, and stamped as built from it, unless
+  // the input asks for a rebuild.
   fuzz::set_time(dic, 1000000000);
   fuzz::set_time(idx, flags & 2 ? 999999000 : 1000000100);
+  platform::files::Status dic_st, idx_st;
+  if (!(flags & 2) && platform::files::status_of(dic.c_str(), dic_st) &&
+      platform::files::status_of(idx.c_str(), idx_st))
+    addin::dict::write_stamp(idx.c_str(), dic_st, idx_st);
+  else
+    std::remove(addin::dict::stamp_path(idx.c_str()).c_str());
 
   static addin::Run r;
   r.cfg.str_pas.fill('\0');
