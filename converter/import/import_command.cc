@@ -22,8 +22,10 @@ const char kImportUsage[] =
     "\n"
     "Reads dictionaries in common formats and writes DESTINATION, a dictionary\n"
     "for mirka (Shift-JIS, CR LF). All records of one headword become one line,\n"
-    "their meanings in source order, duplicates dropped; several sources are\n"
-    "merged in the order given. FORMAT and --reverse apply to the SOURCE after them.\n"
+    "their meanings each once, ranked by how many records give them (EDICT's\n"
+    "common words and early senses weigh more), ties in source order; several\n"
+    "sources are merged in the order given. FORMAT and --reverse apply to the\n"
+    "SOURCE after them.\n"
     "\n"
     "FORMAT (may be left out for a SOURCE ending in .ifo, .index or .tsv):\n"
     "  tsv       UTF-8 lines \"word<TAB>meaning\"; <br> and \\n separate meanings\n"
@@ -42,7 +44,8 @@ const char kImportUsage[] =
     "or meaning; more than 1 MB in its source) is counted and skipped; the\n"
     "summary on standard error names the first five of each kind with their\n"
     "line numbers. Part codes (n, v, a, d) are written when the source has parts\n"
-    "of speech.\n"
+    "of speech, and part marks ({n}, {v}) where a line's items differ in part.\n"
+    "Pronunciations and items with a character Shift-JIS cannot hold are dropped.\n"
     "Exit status: 0 the dictionary was written, 1 bad arguments or a file that\n"
     "could not be read or written (DESTINATION is then left as it was).\n";
 

@@ -56,7 +56,7 @@ std::string join_words(std::string_view s) {
 // control bytes, and the add-in's own marks (',' between items, ';' before a
 // comment, '|' between dictionaries) in their full-width forms; blanks
 // trimmed and runs of them made one. Returns the characters without a
-// Shift-JIS form, written as "?".
+// Shift-JIS form (written as "?"; the callers drop such an item).
 std::size_t clean_item(std::string_view s, std::string& out) {
   static const std::uint16_t kComma = sjis_code(0xFF0C), kSemicolon = sjis_code(0xFF1B), kBar = sjis_code(0xFF5C);
   const std::size_t start = out.size();
