@@ -15,8 +15,9 @@ constexpr char kPartSeparator[] = " || ";
 
 bool is_quote(char c) { return c == '\'' || c == '`' || c == '"'; }
 
+// A command-line option ("--verbose") is looked up as its word.
 std::string_view trimmed(std::string_view w) {
-  while (!w.empty() && is_quote(w.front())) w.remove_prefix(1);
+  while (!w.empty() && (is_quote(w.front()) || w.front() == '-')) w.remove_prefix(1);
   while (!w.empty() && is_quote(w.back())) w.remove_suffix(1);
   if (w.size() > 2 && w.substr(w.size() - 2) == "'s") w.remove_suffix(2);
   while (!w.empty() && is_quote(w.back())) w.remove_suffix(1);
@@ -43,14 +44,16 @@ bool search_as(Run& r, std::string_view word, const FindInOpen& find) {
 
 // Each part of a hyphenated word with its meanings, the item cap shared
 // out among the parts.
+bool is_joint(char c) { return c == '-' || c == '_'; }
+
 bool search_parts(Run& r, std::string_view word, const FindInOpen& find) {
   int parts = 1;
-  for (const char c : word) parts += c == '-';
+  for (const char c : word) parts += is_joint(c);
   const int cap = forms::item_cap(r.cfg);
   const int share = cap > 0 ? (cap + parts - 1) / parts : 0;
   bool any = false;
   for (size_t from = 0; from <= word.size();) {
-    size_t to = word.find('-', from);
+    size_t to = word.find_first_of("-_", from);
     if (to == std::string_view::npos) to = word.size();
     const std::string_view part = word.substr(from, to - from);
     from = to + 1;
@@ -82,11 +85,11 @@ bool search_fallbacks(Run& r, const FindInOpen& find) {
   const std::string word(captured.oldstr.data(), static_cast<size_t>(captured.oldsize));
   const std::string_view plain = trimmed(word);
   bool found = plain.size() != word.size() && search_as(r, plain, find);
-  const size_t hyphen = plain.find('-');
-  if (!found && hyphen != std::string_view::npos && hyphen > 0) {
+  const size_t joint = plain.find_first_of("-_");
+  if (!found && joint != std::string_view::npos && joint > 0) {
     std::string phrase(plain);
     for (char& c : phrase)
-      if (c == '-') c = '+';
+      if (is_joint(c)) c = '+';
     found = search_as(r, phrase, find) || search_parts(r, plain, find);
   }
   const Word str = r.cap.str;

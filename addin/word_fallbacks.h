@@ -6,8 +6,9 @@
 
 namespace addin {
 
-// Quotes and backquotes off the ends of an English word and a trailing 's
-// ("`groff'", "shell's"); then a hyphenated word as the phrase of its parts
+// Quotes and backquotes off the ends of an English word, the dashes off
+// its start and a trailing 's ("`groff'", "shell's", "--verbose"); then a
+// word of parts joined by '-' or '_' as the phrase of its parts
 // ("command+line"), then each part with its own meanings, joined by " || ".
 // The translation still goes after the word as captured. True when
 // meanings were assembled; the captured word is as it was either way.

@@ -1,7 +1,7 @@
 #!/bin/sh
 # What lands in the text for the content words of Debian manual pages that
-# no earlier measurement used (ssh(1), gzip(1), tar(1), rendered with man
-# and col), with the real dictionaries of scripts/dictionaries.sh: the
+# no earlier measurement used (ssh(1), gzip(1), tar(1), rendered with man,
+# unhyphenated, and col), with the real dictionaries of scripts/dictionaries.sh: the
 # settings before Base, Senses, Items and Fallback, and the shipped ones.
 # See translations.py for what each figure means. Run by hand, never in CI:
 #   bench/words/translations.sh [BUILD_DIR] [DICT_DIR]
@@ -18,7 +18,8 @@ trap 'rm -rf "$work"' EXIT
 pages=""
 for p in ssh gzip tar; do
   page=$(man -w "$p" 2>/dev/null) || { echo "translations: no manual page $p"; exit 1; }
-  MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx >"$work/$p.txt"
+  # Unhyphenated: a word broken at a line's end would be two words.
+  MANWIDTH=80 man --nh --nj -l "$page" 2>/dev/null | col -bx >"$work/$p.txt"
   pages="$pages $work/$p.txt"
 done
 old='Longest=1\r\n'

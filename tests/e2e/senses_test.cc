@@ -109,6 +109,8 @@ TEST(Fallback, QuotesPossessivesAndHyphens) {
       {"lock-stop", "lock-stop( 錠 || 止まる )"},  // its parts
       {"locks-stopped", "locks-stopped( 錠 (pl) || 止まる (past) )"},
       {"lock-xyz", "lock-xyz( 錠 )"},
+      {"lock_stop", "lock_stop( 錠 || 止まる )"},
+      {"--lock", "--lock( 錠 )"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.want, written("Fallback=1\r\nSenses=1\r\n", c.word)) << c.word;
   // Without the key, and for a word that no form finds, " Register ? ".
