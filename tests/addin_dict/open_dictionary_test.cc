@@ -235,29 +235,45 @@ TEST_F(OpenTest, MissingDictionaryNamesItsNumberAndCreatesNothing) {
 // message and nothing is left behind. Root writes anyway, so the child
 // gives up root first.
 TEST_F(OpenTest, IndexThatCannotBeCreatedEndsTheRunWithAMessage) {
-  dir.write("d.dic", "a x\r\n");
-  ASSERT_EQ(0, chmod(path("d.dic").c_str(), 0666));
-  ASSERT_EQ(0, chmod(dir.path().c_str(), 0555));
-  const pid_t pid = fork();
-  ASSERT_NE(-1, pid);
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
-    if (access(path("d.dic").c_str(), R_OK | W_OK) != 0) _exit(77);  // no way in as nobody
-    setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
-    const bool opened = open();
-    _exit(!opened && msgs().size() == 1 && msgs()[0].rfind("msg0 Cache dir can't use ! (", 0) == 0 &&
-                  msgs()[0].ends_with("mirka: Permission denied; set XDG_CACHE_HOME)")
-              ? 0
-              : 1);
+  const struct {
+    bool cache_made;  // a cache directory of the user's own that takes no file
+    const char* said;
+  } cases[] = {{false, "msg0 Cache dir can't use ! ("}, {true, "msg0 Index file can't create ! ("}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    std::filesystem::remove_all(path("cache"));
+    dir.write("d.dic", "a x\r\n");
+    ASSERT_EQ(0, chmod(path("d.dic").c_str(), 0666));
+    if (c.cache_made) {
+      ASSERT_TRUE(std::filesystem::create_directories(path("cache/mirka")));
+      if (geteuid() == 0) {
+        ASSERT_EQ(0, chown(path("cache/mirka").c_str(), 65534, 65534));
+      }
+      ASSERT_EQ(0, chmod(path("cache/mirka").c_str(), 0500));
+      ASSERT_EQ(0, chmod(path("cache").c_str(), 0755));
+    }
+    ASSERT_EQ(0, chmod(dir.path().c_str(), 0555));
+    const pid_t pid = fork();
+    ASSERT_NE(-1, pid);
+    if (pid == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+      if (access(path("d.dic").c_str(), R_OK | W_OK) != 0) _exit(77);  // no way in as nobody
+      setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
+      const bool opened = open();
+      _exit(!opened && msgs().size() == 1 && msgs()[0].rfind(c.said, 0) == 0 &&
+                    msgs()[0].ends_with(": Permission denied; set XDG_CACHE_HOME)")
+                ? 0
+                : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(dir.path().c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no unprivileged user can reach the scratch directory";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "the run went on, or showed another message";
+    EXPECT_FALSE(dir.exists("d.idx"));
+    EXPECT_EQ("a x\r\n", dir.read("d.dic"));
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  chmod(dir.path().c_str(), 0700);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no unprivileged user can reach the scratch directory";
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "the run went on, or showed another message";
-  EXPECT_FALSE(dir.exists("d.idx"));
-  EXPECT_EQ("a x\r\n", dir.read("d.dic"));
 }
 
 TEST_F(OpenTest, NameThatWouldNotFitIsRefusedNotCut) {
