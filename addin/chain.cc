@@ -116,10 +116,10 @@ void visit_chain(Run& r, const VisitOpen& visit) {
   dic.Dic = first_of_chain(r.cap.CharAtr);
   for (;;) {
     dic.SeekNo = 0;
-    dict::open_dictionary(r.cfg, r.cap, dic);
+    dict::open_kept(r.cfg, r.cap, dic, r.kept);
     int next = 0;
     if (!visit(r) || !dict::successor(r.cfg, dic.Dic, next)) return;
-    dict::close_dictionary(dic);
+    dict::put_back(dic, r.kept);
     dic.Dic = next;
   }
 }

@@ -32,6 +32,11 @@ const Decoration* decoration_of(int mode) {
 
 }  // namespace
 
+ModeTexts mode_texts(int mode) {
+  const Decoration* d = decoration_of(mode);
+  return d ? ModeTexts{d->opening, d->closing} : ModeTexts{"", ""};
+}
+
 uint16_t insertion_column(const Capture& cap) {
   return static_cast<uint16_t>(static_cast<int>(cap.csrX) - cap.pw + cap.size + 1);
 }

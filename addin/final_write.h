@@ -18,6 +18,13 @@ void write_decorated(const Settings& cfg, const Capture& cap, const char* text);
 // The edits shown and the cursor right after the word.
 void finish_write(const Capture& cap);
 
+// The texts Mode writes before and after the translation ("" for none).
+struct ModeTexts {
+  const char* opening;
+  const char* closing;
+};
+ModeTexts mode_texts(int mode);
+
 // The 1-based column right after the captured word: csrX - pw + size + 1.
 uint16_t insertion_column(const Capture& cap);
 

@@ -11,8 +11,6 @@
 #include "addin/chain.h"
 #include "addin/dict/lookup.h"
 #include "addin/dict/open_dictionary.h"
-#include "addin/forms/conjugation.h"
-#include "addin/main_flow.h"
 #include "platform/text/sjis.h"
 
 namespace addin {
@@ -51,19 +49,12 @@ bool lookup_key(Run& r, const Word& key, int size) {
 }
 
 // The candidate in the open dictionary, as written and then, for a phrase,
-// in lower case; no English rule, so no note. A Japanese run may be a
-// conjugated form: 食べました is 食べる written after the whole run.
+// in lower case; no rule, so no note.
 bool find_exact(Run& r, const Candidate& c) {
   r.rules.OrgAtr = kOrgAtrNoRule;
-  r.rules.conj.depth = 0;
   Word key{};
   int size = 0;
   if (!key_of(r.cap.cursor_line, c, key, size) || !dict::hashable(key, size)) return false;
-  if (r.cap.CharAtr == kCharAtrDoubleByte && r.rules.conj.count > 0) {
-    r.cap.str = key;
-    r.cap.size = size;
-    return forms::find_japanese(r.cap, r.rules, r.dic, lookup_hashable);
-  }
   if (lookup_key(r, key, size)) return true;
   if (c.nwords == 1) return false;
   Word lower = key;
@@ -88,7 +79,7 @@ int longest_held(Run& r, const Candidate* cands, int n) {
     }
     return best > 0;
   });
-  dict::close_dictionary(r.dic);
+  dict::put_back(r.dic, r.kept);
   return best < n ? best : -1;
 }
 
@@ -113,7 +104,7 @@ bool take_longest(Run& r, const Candidate* cands, int n) {
   const Capture saved = r.cap;
   const int best = longest_held(r, cands, n);
   if (best >= 0 && take(r, cands[best])) return true;
-  if (best >= 0) dict::close_dictionary(r.dic);
+  if (best >= 0) dict::put_back(r.dic, r.kept);
   r.cap = saved;
   return false;
 }
@@ -143,7 +134,7 @@ bool find_phrase(Run& r) {
 
 bool find_longest_run(Run& r) {
   const int last = r.dic.Dic;
-  dict::close_dictionary(r.dic);
+  dict::put_back(r.dic, r.kept);
   Capture& cap = r.cap;
   const int begin = static_cast<int>(cap.csrX) - cap.pw + cursor_char_offset(cap);
   const int end = static_cast<int>(cap.csrX) - cap.pw + cap.oldsize;
@@ -166,7 +157,7 @@ bool find_longest_run(Run& r) {
   if (take_longest(r, cands.data(), n)) return true;
   r.dic.Dic = last;
   r.dic.SeekNo = 0;
-  dict::open_dictionary(r.cfg, r.cap, r.dic);
+  dict::open_kept(r.cfg, r.cap, r.dic, r.kept);
   return false;
 }
 

@@ -7,6 +7,7 @@
 
 #include "addin/config.h"
 #include "addin/lookup_command.h"
+#include "addin/lsp_command.h"
 #include "addin/main_flow.h"
 #include "addin/settings_file.h"
 #include "platform/editor/lookup_host.h"
@@ -63,6 +64,7 @@ void print_help() {
       "Usage: mirka\n"
       "       %s\n"
       "       mirka lookup [--json] [--dict N]... -\n"
+      "       mirka lsp\n"
       "       mirka --check-config\n"
       "       mirka --help\n"
       "       mirka --version\n"
@@ -74,7 +76,9 @@ void print_help() {
       "with --json, one JSON object a line; --dict N (1 to 7, or a base name)\n"
       "searches only that dictionary; - reads the words from standard input, one\n"
       "a line. Exit status of lookup: 0 every word found, 1 one was not, 2 an\n"
-      "error. mirka --check-config reads the settings as a run does and reports\n"
+      "error. mirka lsp is a language server on standard input and output: a\n"
+      "hover shows the translations of a word, a code action writes one.\n"
+      "mirka --check-config reads the settings as a run does and reports\n"
       "each line that a run ignores or cannot use, and each file named that is\n"
       "missing: exit 0 when all is well.\n"
       "\n"
@@ -136,6 +140,18 @@ int main(int argc, char** argv) {
     static addin::Run run;
     const addin::LookupHost host{platform::editor::take_lookup_message, platform::editor::clear_lookup_progress};
     return addin::lookup_command(run, argc - 2, argv + 2, stdin, stdout, stderr, host);
+  }
+  if (first == "lsp") {
+    // Clients that start their servers on standard input and output often
+    // say so with --stdio.
+    for (int i = 2; i < argc; ++i)
+      if (std::strcmp(argv[i], "--stdio") != 0) {
+        std::fprintf(stderr, "mirka: lsp takes no argument but --stdio, not '%s'\n", shown_argument(argv[i]).c_str());
+        return 2;
+      }
+    platform::editor::start_lookup_host();
+    static addin::Run run;
+    return addin::lsp::serve(run, 0, 1, addin::lsp::ServerHost{platform::editor::take_lookup_message});
   }
   std::fprintf(stderr, "mirka: unknown command '%s' (see mirka --help)\n", shown_argument(argv[1]).c_str());
   return 2;

@@ -38,7 +38,7 @@ bool search_as(Run& r, std::string_view word, const FindInOpen& find) {
   cap.str = cap.oldstr;
   cap.size = cap.oldsize;
   cap.CharAtr = cap.oldCharAtr;
-  dict::close_dictionary(r.dic);
+  dict::put_back(r.dic, r.kept);
   return walk_chain(r, find);
 }
 

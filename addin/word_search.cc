@@ -8,6 +8,7 @@
 #include "addin/capture.h"
 #include "addin/chain.h"
 #include "addin/config.h"
+#include "addin/dict/open_dictionary.h"
 #include "addin/forms/assemble_meaning.h"
 #include "addin/main_flow.h"
 #include "addin/selection.h"
@@ -73,15 +74,19 @@ std::vector<std::string> choices_of(Output& out) {
   return words;
 }
 
-// The word as the editor's line, the cursor on its first byte.
-void capture_argument(Capture& cap, const std::string& sjis_word) {
+// The line as the editor hands it over, the cursor at column; false when
+// the cursor stands past what the line buffer holds.
+bool capture_in_line(Capture& cap, const std::string& sjis_line, unsigned column) {
   cap = Capture{};
-  const size_t n = platform::text::fit_chars(sjis_word.data(), sjis_word.size(), cap.cursor_line.size() - 1);
-  std::memcpy(cap.cursor_line.data(), sjis_word.data(), n);
-  cut_word(cap, cap.cursor_line, 0);
+  const size_t n = platform::text::fit_chars(sjis_line.data(), sjis_line.size(), cap.cursor_line.size() - 1);
+  std::memcpy(cap.cursor_line.data(), sjis_line.data(), n);
+  if (n < sjis_line.size() && column > n) return false;
+  cap.csrX = column < cap.cursor_line.size() ? column : static_cast<unsigned>(cap.cursor_line.size() - 1);
+  cut_word(cap, cap.cursor_line, cap.csrX);
   cap.oldstr = cap.str;
   cap.oldsize = cap.size;
   cap.oldCharAtr = cap.CharAtr;
+  return true;
 }
 
 // A fresh search: the rule table stays, the state of the last one goes.
@@ -89,7 +94,6 @@ void reset_search(Run& r) {
   close_files(r);
   r.rules.Sufno = r.rules.oldSufno = r.rules.cnv = 0;
   r.rules.OrgAtr = kOrgAtrNoRule;
-  r.rules.conj.depth = 0;
   r.rules.oldstr2.fill('\0');
   r.rules.oldsize2 = 0;
   clear_display(r.out);
@@ -98,15 +102,20 @@ void reset_search(Run& r) {
 
 }  // namespace
 
-bool start_searches(Run& r) {
+bool start_searches(Run& r, Assembly assembly) {
   try {
     r.cfg.Mode = read_settings(r.cfg, r.cfg.Mode);
   } catch (const RunEnd&) {
     close_files(r);
     return false;
   }
-  derive_settings(r.cfg);
-  r.cfg.str_cmt[0] = '0';  // as the Select=2 menu has it: comments dropped
+  if (assembly == Assembly::kAsWritten) {
+    r.cfg.str_sel.fill('\0');  // the whole translation, as without a choice
+    derive_settings(r.cfg);
+  } else {
+    derive_settings(r.cfg);
+    r.cfg.str_cmt[0] = '0';  // as the Select=2 menu has it: comments dropped
+  }
   return true;
 }
 
@@ -139,12 +148,17 @@ void restrict_chain(Settings& cfg, Searches& s, const std::vector<int>& picked) 
 }
 
 WordResult search_one_word(Run& r, Searches& s, const std::string& sjis_word, TakeMessage take_message) {
+  return search_in_line(r, s, sjis_word, 0, take_message);
+}
+
+WordResult search_in_line(Run& r, Searches& s, const std::string& sjis_line, unsigned column,
+                          TakeMessage take_message) {
   WordResult w;
+  reset_search(r);
+  if (!capture_in_line(r.cap, sjis_line, column)) return w;
   s.hits = &w.hits;
   r.on_hit = record_hit;
   r.on_hit_context = &s;
-  reset_search(r);
-  capture_argument(r.cap, sjis_word);
   const int first = first_of_chain(r.cap.CharAtr);
   w.japanese = first != 1;
   take_message();
@@ -161,19 +175,21 @@ WordResult search_one_word(Run& r, Searches& s, const std::string& sjis_word, Ta
         read_rules(r.cfg, r.rules);
         s.rules_read = true;
       }
-      if (r.cap.CharAtr == kCharAtrDoubleByte && !s.conjugations_read) {
-        read_conjugations(r.cfg, r.rules);
-        s.conjugations_read = true;
-      }
       w.found = search_word(r);
     }
-    if (w.found) w.choices = choices_of(r.out);
+    if (w.found) {
+      w.text = text_of(r.out.str_disp.data(), r.out.str_disp.size());
+      w.choices = choices_of(r.out);
+    }
   } catch (const RunEnd&) {
     w.found = false;
     w.hits.clear();
     w.error = take_message();
     if (w.error.empty()) w.error = "the search ended";
   }
+  w.begin = static_cast<int>(r.cap.csrX) - r.cap.pw;
+  w.size = static_cast<int>(strnlen(r.cap.oldstr.data(), r.cap.oldstr.size()));
+  dict::put_back(r.dic, r.kept);
   close_files(r);
   r.on_hit = nullptr;
   r.on_hit_context = nullptr;

@@ -33,6 +33,11 @@ struct WordResult {
   // Japanese dictionaries picked, or the converse. Not searched.
   bool outside_chain = false;
   bool japanese = false;  // the word was taken as Japanese (dictionaries 5 to 7)
+  // Where the word stands in the line searched (bytes): from begin, size
+  // bytes, the translation written right after it.
+  int begin = 0;
+  int size = 0;
+  std::string text;  // what a run without a choice writes after the word (str_disp)
 };
 
 // What stays from one word's search to the next.
@@ -42,7 +47,6 @@ struct Searches {
   std::array<int, kDictionaries + 1> original = {0, 1, 2, 3, 4, 5, 6, 7};
   bool restricted = false;  // restrict_chain picked the dictionaries
   bool rules_read = false;
-  bool conjugations_read = false;
   std::vector<Hit>* hits = nullptr;  // of the word being searched
 };
 
@@ -50,10 +54,14 @@ struct Searches {
 // taken away.
 using TakeMessage = std::string (*)();
 
-// Reads the settings into r.cfg (r fresh) as a run does, with comments
-// dropped as the Select=2 menu has them. False when they cannot be read:
-// the message was shown to the host, and nothing is left open.
-bool start_searches(Run& r);
+// How the hits are assembled: as the Select=2 menu offers them (comments
+// dropped), or as a run without a choice writes them into the text.
+enum class Assembly { kAsMenu, kAsWritten };
+
+// Reads the settings into r.cfg (r fresh) as a run does, the meanings to be
+// assembled as asked. False when they cannot be read: the message was
+// shown to the host, and nothing is left open.
+bool start_searches(Run& r, Assembly assembly = Assembly::kAsMenu);
 
 // A dictionary named on a command line: a number 1 to 7, or a base name
 // that Dic_1 .. Dic_7 holds; 0 when the settings name no such dictionary.
@@ -69,5 +77,11 @@ void restrict_chain(Settings& cfg, Searches& s, const std::vector<int>& picked);
 // index that cannot be used, from take_message) or a chain the settings
 // leave empty is in error. Nothing is left open.
 WordResult search_one_word(Run& r, Searches& s, const std::string& sjis_word, TakeMessage take_message);
+
+// The same for the word that a run takes from sjis_line (the editor's line,
+// cut to the line buffer as the editor hands it over) with the cursor at
+// byte column; a column past the part of the line the buffer holds takes
+// no word.
+WordResult search_in_line(Run& r, Searches& s, const std::string& sjis_line, unsigned column, TakeMessage take_message);
 
 }  // namespace addin

@@ -24,7 +24,7 @@ install mandoc man-db dpkg-dev file
 # The power-loss test records the programs' file changes with strace.
 install python3 strace
 # The editor plugins are tested in the editors themselves.
-install neovim emacs-nox elpa-package-lint
+install neovim emacs-nox elpa-package-lint elpa-eglot
 # The fuzz targets need the sanitizer runtime of the clang that is installed.
 clang_major=$(clang -dumpversion | cut -d. -f1)
 install "libclang-rt-$clang_major-dev"

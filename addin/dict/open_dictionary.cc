@@ -233,6 +233,63 @@ void close_dictionary(Dictionary& dic) {
   dic.lock.close();
 }
 
+namespace {
+
+bool same_file(const platform::files::Status& a, const platform::files::Status& b) {
+  return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime_s == b.mtime_s && a.mtime_ns == b.mtime_ns &&
+         a.ctime_s == b.ctime_s && a.ctime_ns == b.ctime_ns;
+}
+
+}  // namespace
+
+void open_kept(const Settings& cfg, const Capture& cap, Dictionary& dic, KeptDictionaries* kept) {
+  if (!kept || dic.Dic < 1 || dic.Dic > 7) {
+    open_dictionary(cfg, cap, dic);
+    return;
+  }
+  KeptDictionary& k = (*kept)[static_cast<size_t>(dic.Dic - 1)];
+  Path name{};
+  const bool named = make_name(name, cfg.str_pas.data(), cfg.dic_names[dic.Dic - 1].data(), ".dic");
+  platform::files::Status d, x;
+  // Another program replaces a dictionary by a rename and a registration
+  // appends to it; either way its status changes, and so does the index's.
+  if (k.open && named && std::strcmp(name.data(), k.dic.f_dic.data()) == 0 &&
+      platform::files::status_of(k.dic.f_dic.data(), d) && same_file(d, k.dic_seen) &&
+      platform::files::status_of(k.dic.f_inx.data(), x) && same_file(x, k.inx_seen)) {
+    const int add_mod = dic.AddMod;
+    dic = std::move(k.dic);
+    k.dic = Dictionary{};  // a moved-from one would still name its index
+    k.open = false;
+    dic.AddMod = add_mod;
+    dic.SeekNo = 0;
+    dic.Part = part_mode(cfg, cap, dic);
+    return;
+  }
+  if (k.open) close_dictionary(k.dic);
+  k.open = false;
+  open_dictionary(cfg, cap, dic);
+}
+
+void put_back(Dictionary& dic, KeptDictionaries* kept) {
+  if (!kept || dic.Dic < 1 || dic.Dic > 7 || !dic.fp_d.is_open() || !dic.fp_x.is_open()) {
+    close_dictionary(dic);
+    return;
+  }
+  KeptDictionary& k = (*kept)[static_cast<size_t>(dic.Dic - 1)];
+  if (!platform::files::status_of(dic.f_dic.data(), k.dic_seen) ||
+      !platform::files::status_of(dic.f_inx.data(), k.inx_seen)) {
+    close_dictionary(dic);
+    return;
+  }
+  if (k.open) close_dictionary(k.dic);
+  const int dic_number = dic.Dic, add_mod = dic.AddMod;
+  k.dic = std::move(dic);
+  k.open = true;
+  dic = Dictionary{};
+  dic.Dic = dic_number;
+  dic.AddMod = add_mod;
+}
+
 bool successor(const Settings& cfg, int dic, int& next) {
   if (dic < 1 || dic > 7) return false;
   const int k = kNext[dic - 1];

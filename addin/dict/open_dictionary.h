@@ -18,6 +18,13 @@ void open_dictionary(const Settings& cfg, const Capture& cap, Dictionary& dic);
 // Closes the dictionary, then the index (either may be closed already).
 void close_dictionary(Dictionary& dic);
 
+// open_dictionary through kept (may be null): dictionary Dic as it was left
+// there when its name still names the same dictionary and index, unchanged
+// since; else opened anew. AddMod stays dic's own.
+void open_kept(const Settings& cfg, const Capture& cap, Dictionary& dic, KeptDictionaries* kept);
+// close_dictionary, or with kept, the open dictionary left there.
+void put_back(Dictionary& dic, KeptDictionaries* kept);
+
 // The dictionary after dic in its chain; false when dic ends the chain.
 bool successor(const Settings& cfg, int dic, int& next);
 

@@ -37,4 +37,14 @@ struct Dictionary {
   Line str_m{};                  // meaning of a hit
 };
 
+// Dictionaries left open from one search to the next by a front that
+// searches many words (mirka lsp), each with what its files were when it
+// was opened; a run opens and closes its own.
+struct KeptDictionary {
+  Dictionary dic;
+  bool open = false;
+  platform::files::Status dic_seen, inx_seen;
+};
+using KeptDictionaries = std::array<KeptDictionary, 7>;
+
 }  // namespace addin

@@ -22,6 +22,8 @@ struct Run {
   // lookup lists them); none in the editor.
   void (*on_hit)(const Run& r, void* context) = nullptr;
   void* on_hit_context = nullptr;
+  // Where the chain's dictionaries stay open between searches; none in a run.
+  KeptDictionaries* kept = nullptr;
 };
 
 // Closes the dictionary stream, then the index stream, then anything else
