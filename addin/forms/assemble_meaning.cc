@@ -137,47 +137,86 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
   AppendUntilFull disp(out.str_disp);
   const size_t disp_before = strnlen(out.str_disp.data(), out.str_disp.size());
   const bool joined = disp_before > 0 && (continues || (dic.AddMod == 1 && !first_of_group(dic.Dic)));
-  int written = 0;
+  // The items that go in, in rank order: wanted, not written before, within
+  // the cap.
+  struct Chosen {
+    std::string_view text;
+    const Item* item;
+    int group;  // the rule of the siblings it is shown under
+  };
+  static std::array<Word, kMaxItems> texts;
+  std::array<Chosen, kMaxItems> chosen{};
+  int n_chosen = 0;
   bool capped = false;
   for (int k = 0; k < count; ++k) {
     const Item& item = items[static_cast<size_t>(k)];
     if (any_wanted && !wanting(item)) continue;
-    Word bounded{};
-    const size_t n = copy_bounded(bounded, item.text.data(), item.text.size());
-    const std::string_view text(bounded.data(), n);
-    if (written_before(out, text)) continue;
-    if ((cap > 0 && out.text_items >= cap) || out.text_items >= kTextItems) {
+    Word& bounded = texts[static_cast<size_t>(n_chosen)];
+    const std::string_view text(bounded.data(), copy_bounded(bounded, item.text.data(), item.text.size()));
+    bool seen = written_before(out, text);
+    for (int c = 0; c < n_chosen && !seen; ++c) seen = chosen[static_cast<size_t>(c)].text == text;
+    if (seen) continue;
+    if ((cap > 0 && out.text_items + n_chosen >= cap) || out.text_items + n_chosen >= kTextItems) {
       capped = true;
       break;
     }
-    if (written > 0) j.append(",");
-    if (glued) j.append(notes.prefix.data());
-    const size_t at = disp_before + (joined ? (continues ? 1 : std::strlen(kDictSeparator)) : 0) + j.size();
-    j.append(text.data(), text.size());
-    // Only what went in whole counts as written.
-    if (at + text.size() < out.str_disp.size())
-      out.text_item[static_cast<size_t>(out.text_items++)] = {static_cast<uint16_t>(at), static_cast<uint16_t>(n)};
-    if (glued) j.append(notes.suffix.data());
     // Two votes an item, and one more to break a tie for the first item's.
-    bool first_fit = written++ == 0;
+    bool first_fit = n_chosen == 0;
     for (int i = from; any_wanted && i <= to; ++i)
       if (part_wanted(rule_at(rules, i)->pOrgPart.data(), item.part.data())) {
         votes[static_cast<size_t>(i - from)] += first_fit ? 3 : 2;
         first_fit = false;
       }
+    chosen[static_cast<size_t>(n_chosen++)] = {text, &item, 0};
   }
   const SynInfo* noted = nullptr;  // the sibling whose note is shown
   for (int i = from, best = 0; any_wanted && i <= to; ++i)
     if (votes[static_cast<size_t>(i - from)] > best)
       best = votes[static_cast<size_t>(i - from)], noted = rule_at(rules, i);
-  RuleNotes shown = notes;
-  if (noted && noted != rule) {
-    shown.suffix.fill('\0');
-    AppendUntilFull t(shown.suffix);
-    t.append("_");
-    t.append(noted->pMean.data());
+
+  // A form that reads two ways ("files": a plural, a third person) shows
+  // each group of its meanings with its own note: the part where it helps.
+  const bool grouped = any_wanted && !glued && !choice && to > from;
+  for (int c = 0; grouped && c < n_chosen; ++c) {
+    Chosen& ch = chosen[static_cast<size_t>(c)];
+    for (int i = from, best = 0; i <= to; ++i)
+      if (part_wanted(rule_at(rules, i)->pOrgPart.data(), ch.item->part.data()) &&
+          votes[static_cast<size_t>(i - from)] > best)
+        best = votes[static_cast<size_t>(i - from)], ch.group = i - from;
   }
-  if (written > 0 && !glued && !choice) append_notes_after(j, shown);
+  auto note_of = [&](const SynInfo* sibling) {
+    RuleNotes shown = notes;
+    if (sibling && sibling != rule) {
+      shown.suffix.fill('\0');
+      AppendUntilFull t(shown.suffix);
+      t.append("_");
+      t.append(sibling->pMean.data());
+    }
+    return shown;
+  };
+
+  int written = 0;
+  std::array<bool, kSiblings> done{};
+  for (int c = 0; c < n_chosen; ++c) {
+    const int group = chosen[static_cast<size_t>(c)].group;
+    if (done[static_cast<size_t>(group)]) continue;
+    done[static_cast<size_t>(group)] = true;
+    for (int d = c; d < n_chosen; ++d) {
+      const Chosen& ch = chosen[static_cast<size_t>(d)];
+      if (ch.group != group) continue;
+      if (written++ > 0) j.append(",");
+      if (glued) j.append(notes.prefix.data());
+      const size_t at = disp_before + (joined ? (continues ? 1 : std::strlen(kDictSeparator)) : 0) + j.size();
+      j.append(ch.text.data(), ch.text.size());
+      // Only what went in whole counts as written.
+      if (at + ch.text.size() < out.str_disp.size())
+        out.text_item[static_cast<size_t>(out.text_items++)] = {static_cast<uint16_t>(at),
+                                                                static_cast<uint16_t>(ch.text.size())};
+      if (glued) j.append(notes.suffix.data());
+    }
+    if (grouped) append_notes_after(j, note_of(rule_at(rules, from + group)));
+  }
+  if (written > 0 && !glued && !choice && !grouped) append_notes_after(j, note_of(noted));
   if (written > 0 && !capped && comment < end) j.append(m + comment, end - comment);
 
   if (written == 0) return;

@@ -58,9 +58,9 @@ std::string written(const std::string& settings, const std::string& word, const 
 TEST(Senses, RulePartChoosesTheItemsAndItsNoteFollowsThem) {
   EXPECT_EQ("goes( 行く,去る (3sg) )", written("Senses=1\r\n", "goes"));
   EXPECT_EQ("walk( 散歩,歩道,歩く,散歩する )", written("Senses=1\r\n", "walk"));
-  // An ending that is a plural and a third person keeps both, the note
-  // of the first item's part.
-  EXPECT_EQ("walks( 散歩,歩道,歩く,散歩する (pl) )", written("Senses=1\r\n", "walks"));
+  // An ending that is a plural and a third person keeps both, each group
+  // of meanings with its note.
+  EXPECT_EQ("walks( 散歩,歩道 (pl),歩く,散歩する (3sg) )", written("Senses=1\r\n", "walks"));
   // Both notes of a form made by a suffix and a prefix rule.
   EXPECT_EQ("ungoes( 行く,去る (undo) (3sg) )", written("Senses=1\r\n", "ungoes"));
   // Without the key every meaning comes, the notes glued as ever; the marks
@@ -81,7 +81,7 @@ TEST(Senses, BaseFormBesideTheWordAsWritten) {
   EXPECT_EQ("found( 見つける (past),設立,興す )", written("Base=1\r\nSenses=1\r\nItems=3\r\n", "found"));
   // A capital found as written has the word in lower case beside it.
   EXPECT_EQ("Mean( 意味する,平均 )", written("Base=1\r\nSenses=1\r\n", "Mean"));
-  EXPECT_EQ("lines( 線,行,並べる,裏打ちする (pl) )", written("Base=1\r\nSenses=1\r\n", "lines"));
+  EXPECT_EQ("lines( 線,行 (pl),並べる,裏打ちする (3sg) )", written("Base=1\r\nSenses=1\r\n", "lines"));
 }
 
 TEST(Senses, ItemsCapsWhatTheTextGetsNotWhatIsOffered) {
