@@ -144,11 +144,16 @@ int main(int argc, char** argv) {
   if (first == "lsp") {
     // Clients that start their servers on standard input and output often
     // say so with --stdio.
-    for (int i = 2; i < argc; ++i)
+    for (int i = 2; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--help") == 0) {
+        std::puts("Usage: mirka lsp\nA language server on standard input and output (see mirka(1)).");
+        return 0;
+      }
       if (std::strcmp(argv[i], "--stdio") != 0) {
         std::fprintf(stderr, "mirka: lsp takes no argument but --stdio, not '%s'\n", shown_argument(argv[i]).c_str());
         return 2;
       }
+    }
     platform::editor::start_lookup_host();
     static addin::Run run;
     return addin::lsp::serve(run, 0, 1, addin::lsp::ServerHost{platform::editor::take_lookup_message});

@@ -194,6 +194,14 @@ class ProtocolTest(unittest.TestCase):
                       {"textDocument": {"uri": self.uri, "version": 3}, "contentChanges": [{"text": "\n\nrun"}]}))
         text, rng = self.hover_text(s, 4, 2, 1)
         self.assertIn("走る", text)
+        # A range after a character of two UTF-16 units, and one past the end.
+        s.send(notify("textDocument/didChange", {"textDocument": {"uri": self.uri, "version": 4}, "contentChanges": [
+            {"text": "😀cat\r\nz"},
+            {"range": {"start": {"line": 0, "character": 2}, "end": {"line": 0, "character": 5}}, "text": " dog"},
+            {"range": {"start": {"line": 9, "character": 0}, "end": {"line": 9, "character": 0}}, "text": " run"}]}))
+        _, rng = self.hover_text(s, 6, 0, 4)
+        self.assertEqual({"start": {"line": 0, "character": 3}, "end": {"line": 0, "character": 6}}, rng)
+        self.assertIn("走る", self.hover_text(s, 7, 1, 3)[0])  # "z run"
         s.send(notify("textDocument/didClose", {"textDocument": {"uri": self.uri}}))
         s.send(request(5, "textDocument/hover", at(self.uri, 2, 1)))
         self.assertEqual(-32602, s.answer(5)["error"]["code"])
