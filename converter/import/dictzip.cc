@@ -1,5 +1,6 @@
 #include "converter/import/dictzip.h"
 
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -97,6 +98,16 @@ bool read_table(std::string_view f, Table& t) {
   return true;
 }
 
+// The cores this process may run on: pinned to a few, it gains nothing
+// from more threads than those.
+std::size_t usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // One chunk, raw deflate, into out: it must use all its bytes and give
 // exactly its length, and only the last one ends the stream.
 bool inflate_chunk(z_stream& z, std::string_view f, const Chunk& c, bool last, char* out, std::uint32_t& crc) {
@@ -148,7 +159,7 @@ bool inflate_dictzip(std::string_view file, DataFile& out) {
       failed = true;
       return;
     }
-    std::vector<char> scratch(t.chunks.front().out_len);
+    std::vector<char> scratch;  // only for a chunk that no stretch holds whole
     for (std::size_t k; !failed && (k = next++) < n;) {
       const Chunk& c = t.chunks[k];
       // The first stretch that ends past the chunk's start: a chunk that
@@ -156,6 +167,7 @@ bool inflate_dictzip(std::string_view file, DataFile& out) {
       auto h = std::partition_point(held.begin(), held.end(),
                                     [&](const DataFile::Held& x) { return x.at + x.len <= c.out_at; });
       const bool inside = h != held.end() && h->at <= c.out_at && h->at + h->len >= c.out_at + c.out_len;
+      if (!inside && scratch.empty()) scratch.resize(t.chunks.front().out_len);
       char* to = inside ? kept.data.get() + h->kept_at + (c.out_at - h->at) : scratch.data();
       if (!inflate_chunk(z, file, c, k + 1 == n, to, crcs[k])) {
         failed = true;
@@ -171,7 +183,7 @@ bool inflate_dictzip(std::string_view file, DataFile& out) {
   };
   // A few threads beside this one, for this file only; each also takes the
   // first touch of its chunks' pages.
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t cores = usable_cores();
   std::vector<std::thread> helpers;
   for (std::size_t k = 1; k < std::min({cores, n, kMostThreads}); ++k) {
     try {

@@ -18,9 +18,9 @@ bool is_blank(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || c
 
 bool is_ascii_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Blanks trimmed, inner runs of blanks turned into one '+'.
-std::string join_words(std::string_view s) {
-  std::string out;
+// Blanks trimmed, inner runs of blanks turned into one '+', into out.
+void join_words(std::string_view s, std::string& out) {
+  out.clear();
   bool gap = false;
   // Most headwords are ASCII: byte by byte, the same as below.
   if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
@@ -34,7 +34,7 @@ std::string join_words(std::string_view s) {
       gap = false;
       out += c;
     }
-    return out;
+    return;
   }
   std::size_t i = 0;
   while (i < s.size()) {
@@ -49,51 +49,57 @@ std::string join_words(std::string_view s) {
     }
     i += n;
   }
-  return out;
 }
 
 // An item in Shift-JIS as the add-in can show it, appended to out: no
 // control bytes, and the add-in's own marks (',' between items, ';' before a
 // comment, '|' between dictionaries) in their full-width forms; blanks
-// trimmed and runs of them made one. Returns the characters without a
-// Shift-JIS form (written as "?"; the callers drop such an item).
-std::size_t clean_item(std::string_view s, std::string& out) {
+// trimmed and runs of them made one. False at the first character without a
+// Shift-JIS form, with out holding part of the item: such an item is
+// dropped, not written with "?" in it.
+bool clean_item(std::string_view s, std::string& out) {
   static const std::uint16_t kComma = sjis_code(0xFF0C), kSemicolon = sjis_code(0xFF1B), kBar = sjis_code(0xFF5C);
-  const std::size_t start = out.size();
-  std::size_t bad = 0;
-  bool gap = false;
-  std::size_t i = 0;
-  auto put = [&](std::uint16_t code) {
-    if (gap) out += ' ';
-    gap = false;
-    if (code >= 0x100) out += static_cast<char>(code >> 8);
-    out += static_cast<char>(code & 0xFF);
-  };
   static const std::array<bool, 256> kPlain = [] {
     std::array<bool, 256> t{};
     for (int c = 0x21; c < 0x7F; ++c) t[c] = c != ',' && c != ';' && c != '|';
     return t;
   }();
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (kPlain[c] && (c != '/' || out.size() > start)) {
+  const std::size_t start = out.size();
+  // Written in place: no byte of the source gives more than two.
+  out.resize(start + 2 * s.size());
+  char* const begin = out.data() + start;
+  char* o = begin;
+  bool gap = false;
+  auto put = [&](std::uint16_t code) {
+    if (gap) *o++ = ' ';
+    gap = false;
+    if (code >= 0x100) *o++ = static_cast<char>(code >> 8);
+    *o++ = static_cast<char>(code & 0xFF);
+  };
+  const char* const d = s.data();
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(d[i]);
+    if (kPlain[c] && (c != '/' || o > begin)) {
       // A run of bytes that stay as they are, single blanks between words
       // included.
       std::size_t j = i + 1;
-      while (j < s.size() && (kPlain[static_cast<unsigned char>(s[j])] ||
-                              (s[j] == ' ' && j + 1 < s.size() && kPlain[static_cast<unsigned char>(s[j + 1])])))
+      while (j < n && (kPlain[static_cast<unsigned char>(d[j])] ||
+                       (d[j] == ' ' && j + 1 < n && kPlain[static_cast<unsigned char>(d[j + 1])])))
         ++j;
-      if (gap) out += ' ';
+      if (gap) *o++ = ' ';
       gap = false;
-      out.append(s.data() + i, j - i);
+      std::memcpy(o, d + i, j - i);
+      o += j - i;
       i = j;
       continue;
     }
     if (c < 0x80) {
       ++i;
       if (c <= 0x20 || c == 0x7F) {
-        gap = out.size() > start;
-      } else if (c == '/' && out.size() == start) {
+        gap = o > begin;
+      } else if (c == '/' && o == begin) {
         // would be read as a separator before the meaning
       } else if (c == ',') {
         put(kComma);
@@ -101,28 +107,24 @@ std::size_t clean_item(std::string_view s, std::string& out) {
         put(kSemicolon);
       } else if (c == '|') {
         put(kBar);
-      } else {
-        if (gap) out += ' ';
-        gap = false;
-        out += static_cast<char>(c);
       }
       continue;
     }
     char32_t cp;
     i += next_char(s, i, cp);
     if (is_blank(cp) || cp < 0xA0) {
-      gap = out.size() > start;
+      gap = o > begin;
       continue;
     }
-    const std::uint16_t code = sjis_code(cp);
+    const std::uint16_t code = fast_sjis_code(cp);
     if (code == 0) {
-      ++bad;
-      put('?');
-    } else {
-      put(code);
+      out.resize(start + static_cast<std::size_t>(o - begin));
+      return false;
     }
+    put(code);
   }
-  return bad;
+  out.resize(start + static_cast<std::size_t>(o - begin));
+  return true;
 }
 
 std::uint32_t hash_bytes(std::string_view s) {
@@ -134,7 +136,11 @@ std::uint32_t hash_bytes(std::string_view s) {
 // The same as !join_words(s).empty(), without making it.
 bool has_word(std::string_view s) {
   for (const char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return !join_words(s).empty();
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      std::string joined;
+      join_words(s, joined);
+      return !joined.empty();
+    }
     if (!is_ascii_blank(c)) return true;
   }
   return false;
@@ -219,11 +225,11 @@ std::uint32_t add_block(ImportRun& run, const std::vector<BlockItem>& items, std
     }
     const std::size_t at = blocks.size();
     blocks.append(3, '\0');
-    const std::size_t bad = clean_item(item.text, blocks);
+    const bool whole = clean_item(item.text, blocks);
     std::size_t len = blocks.size() - at - 3;
-    if (len == 0 || bad) {
+    if (len == 0 || !whole) {
       blocks.resize(at);
-      if (bad) run.report.note(Note::kDroppedItem, where, first_head);
+      if (!whole) run.report.note(Note::kDroppedItem, where, first_head);
       continue;
     }
     if (len > kMaxItem) {
@@ -242,7 +248,7 @@ std::uint32_t add_block(ImportRun& run, const std::vector<BlockItem>& items, std
     blocks[at + 2] = static_cast<char>(item.weight);
     const std::size_t note_at = blocks.size();
     blocks += '\0';
-    if (!item.note.empty() && clean_item(item.note, blocks) == 0 && blocks.size() - note_at - 1 <= kMaxNote)
+    if (!item.note.empty() && clean_item(item.note, blocks) && blocks.size() - note_at - 1 <= kMaxNote)
       blocks[note_at] = static_cast<char>(blocks.size() - note_at - 1);
     else
       blocks.resize(note_at + 1);
@@ -256,7 +262,7 @@ std::uint32_t add_block(ImportRun& run, const std::vector<BlockItem>& items, std
 // when it cannot be carried, with the text to show. joined is set to the
 // headword as written.
 bool head_form(std::string_view raw, std::string& joined, std::string& out, Note& refusal) {
-  joined = join_words(raw);
+  join_words(raw, joined);
   if (joined.empty()) {
     refusal = Note::kEmptyHeadword;
     return false;
@@ -331,6 +337,26 @@ void expect_heads(MergedDictionary& d, std::size_t n) {
 }
 
 bool capturable(std::string_view w) {
+  // A word of ASCII, as most are, byte by byte: no byte of one starts a
+  // double-byte character, so each byte is whole or not on its own.
+  static const std::array<bool, 128> kWholeAscii = [] {
+    std::array<bool, 128> t{};
+    for (int c = 1; c < 0x80; ++c) {
+      const char b = static_cast<char>(c);
+      t[c] = platform::text::is_whole_word({&b, 1}) && platform::text::is_hashable({&b, 1});
+    }
+    return t;
+  }();
+  bool ascii = !w.empty();
+  for (std::size_t i = 0; ascii && i < w.size(); ++i) {
+    const auto c = static_cast<unsigned char>(w[i]);
+    if (c >= 0x80) {
+      ascii = false;
+    } else if (!kWholeAscii[c]) {
+      return false;
+    }
+  }
+  if (ascii) return true;
   // A lead byte without its trail would take the separator after it.
   for (std::size_t i = 0; i < w.size(); i += platform::text::char_len(w, i)) {
     const auto c = static_cast<unsigned char>(w[i]);
@@ -494,6 +520,23 @@ std::string_view part_tag(unsigned char parts) {
   return kTags[parts & 15];
 }
 
+// By falling score, ties in order of arrival. Most lines hold a few items,
+// which an insertion sorts without the library's buffer.
+void rank_items(std::vector<Ranked>& items) {
+  const auto higher = [](const Ranked& a, const Ranked& b) { return a.score > b.score; };
+  if (items.size() > 16) {
+    std::stable_sort(items.begin(), items.end(), higher);
+    return;
+  }
+  for (std::size_t k = 1; k < items.size(); ++k) {
+    if (!higher(items[k], items[k - 1])) continue;
+    const Ranked x = items[k];
+    std::size_t j = k;
+    for (; j > 0 && higher(x, items[j - 1]); --j) items[j] = items[j - 1];
+    items[j] = x;
+  }
+}
+
 // One line of the dictionary, line number line of the file, appended to out.
 void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, std::size_t line, Report& report,
                  std::string_view name, std::string& out) {
@@ -552,8 +595,7 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
       ranked_items.push_back({item, note, weight, parts});
     }
   }
-  std::stable_sort(ranked_items.begin(), ranked_items.end(),
-                   [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
+  rank_items(ranked_items);
 
   // Part marks only where the items differ in part: a line of one part
   // reads as it always has.

@@ -10,44 +10,46 @@
 
 namespace importer {
 
+std::uint16_t sjis_known[0x10000];
+
 namespace {
 
-// CP932 bytes of each BMP code point, asked of iconv the first time the
-// code point is met: 0 no form, else one or two bytes (two-byte forms with
-// the lead byte high).
+// CP932 bytes of a BMP code point, asked of iconv the first time the code
+// point is met and kept in sjis_known.
 struct SjisTable {
-  std::array<std::uint16_t, 0x10000> code{};
-  std::array<bool, 0x10000> known{};
   iconv_t cd = iconv_open("CP932", "UTF-8");
   ~SjisTable() {
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
   }
 
   std::uint16_t ask(char32_t cp) {
-    known[cp] = true;
-    if (cd == reinterpret_cast<iconv_t>(-1) || (cp >= 0xD800 && cp < 0xE000)) return code[cp] = 0;
-    std::string in;
-    append_utf8(in, cp);
-    char outb[8];
-    char* ip = in.data();
-    std::size_t il = in.size();
-    char* op = outb;
-    std::size_t ol = sizeof outb;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::uint16_t v = 0;
-    if (iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0) {
-      const std::size_t n = sizeof outb - ol;
-      const auto b0 = static_cast<unsigned char>(outb[0]);
-      if (n == 1)
-        v = b0;
-      else if (n == 2)
-        v = static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(outb[1]));
+    if (cd != reinterpret_cast<iconv_t>(-1) && !(cp >= 0xD800 && cp < 0xE000)) {
+      std::string in;
+      append_utf8(in, cp);
+      char outb[8];
+      char* ip = in.data();
+      std::size_t il = in.size();
+      char* op = outb;
+      std::size_t ol = sizeof outb;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0) {
+        const std::size_t n = sizeof outb - ol;
+        const auto b0 = static_cast<unsigned char>(outb[0]);
+        if (n == 1)
+          v = b0;
+        else if (n == 2)
+          v = static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(outb[1]));
+      }
     }
-    return code[cp] = v;
+    sjis_known[cp] = v == 0 ? kNoSjis : v;
+    return v;
   }
   std::uint16_t get(char32_t cp) {
     if (cp >= 0x10000 || cp == 0) return 0;
-    return known[cp] ? code[cp] : ask(cp);
+    const std::uint16_t v = sjis_known[cp];
+    if (v != 0) return v == kNoSjis ? 0 : v;
+    return ask(cp);
   }
 };
 
@@ -101,7 +103,6 @@ std::size_t valid_utf8_prefix(std::string_view s, bool cut_ok) {
 std::uint16_t sjis_code(char32_t cp) { return table().get(cp); }
 
 void utf8_to_sjis(std::string_view utf8, std::string& out, std::size_t* bad) {
-  SjisTable& t = table();
   std::size_t i = 0;
   while (i < utf8.size()) {
     std::size_t j = i;
@@ -111,7 +112,7 @@ void utf8_to_sjis(std::string_view utf8, std::string& out, std::size_t* bad) {
     if (i == utf8.size()) break;
     char32_t cp;
     i += next_char(utf8, i, cp);
-    const std::uint16_t code = t.get(cp);
+    const std::uint16_t code = fast_sjis_code(cp);
     if (code == 0) {
       out += '?';
       if (bad) ++*bad;

@@ -15,6 +15,21 @@ void utf8_to_sjis(std::string_view utf8, std::string& out, std::size_t* bad);
 // CP932 code of a code point: 0 none, else one byte or two (lead byte high).
 std::uint16_t sjis_code(char32_t cp);
 
+// The codes of the BMP asked so far, for sjis_code's fast path: 0 not yet
+// asked, kNoSjis none, else the code.
+inline constexpr std::uint16_t kNoSjis = 0xFFFF;
+extern std::uint16_t sjis_known[0x10000];
+
+// sjis_code without a call where the code point was met before: every
+// character of a meaning above ASCII passes through here.
+inline std::uint16_t fast_sjis_code(char32_t cp) {
+  if (cp < 0x10000) {
+    const std::uint16_t v = sjis_known[cp];
+    if (v != 0) return v == kNoSjis ? 0 : v;
+  }
+  return sjis_code(cp);
+}
+
 // Appends the UTF-8 form of an EUC-JP text (the Microsoft reading, so that
 // the wave dash and the minus sign keep a Shift-JIS form); a byte that is no
 // EUC-JP becomes U+FFFD.

@@ -151,7 +151,9 @@ std::vector<DataFile::Held> merge_stretches(const std::vector<Stretch>& wanted) 
   w.reserve(wanted.size());
   for (const Stretch& s : wanted)
     if (s.len > 0) w.push_back({s.at, std::min(s.len, UINT64_MAX - s.at)});
-  std::sort(w.begin(), w.end(), [](const Stretch& a, const Stretch& b) { return a.at < b.at; });
+  // Most indexes name their data in order.
+  const auto before = [](const Stretch& a, const Stretch& b) { return a.at < b.at; };
+  if (!std::is_sorted(w.begin(), w.end(), before)) std::sort(w.begin(), w.end(), before);
   std::vector<DataFile::Held> held;
   for (const Stretch& s : w) {
     if (!held.empty() && s.at <= held.back().at + held.back().len) {

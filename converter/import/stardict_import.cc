@@ -8,6 +8,7 @@
 // its 4-byte size. Types m (plain text) and h (HTML) are read.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "converter/import/formats.h"
@@ -74,6 +75,7 @@ std::size_t part_abbreviation(std::string_view item, unsigned char& parts) {
       {"n.", kNoun},        {"v.", kVerb},      {"vt.", kVerb},    {"vi.", kVerb},
       {"adj.", kAdjective}, {"a.", kAdjective}, {"adv.", kAdverb}, {"ad.", kAdverb},
   };
+  if (item.empty() || (item[0] != 'n' && item[0] != 'v' && item[0] != 'a')) return 0;
   for (const Abbreviation& a : kAbbreviations) {
     if (item.substr(0, a.text.size()) != a.text) continue;
     if (item.size() > a.text.size() && item[a.text.size()] != ' ') continue;
@@ -84,8 +86,15 @@ std::size_t part_abbreviation(std::string_view item, unsigned char& parts) {
 }
 
 bool has_non_ascii(std::string_view s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  // Eight bytes at a time: every item of an entry is looked at twice.
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0x8080808080808080u) return true;
+  }
+  for (; i < s.size(); ++i)
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return true;
   return false;
 }
 
