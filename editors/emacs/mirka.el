@@ -30,10 +30,14 @@
 ;; mirka reads MIRKA.CFG from the directory it runs in: the buffer's
 ;; `default-directory', or `mirka-settings-directory'.
 ;;
-;; Suggested key binding:
+;; Suggested key bindings:
 ;;
 ;;   (global-set-key (kbd "C-c t") #'mirka-translate-at-point)
+;;   (global-set-key (kbd "C-c p") #'mirka-peek-at-point)
 ;;
+;; `mirka-peek-at-point' shows the translation of the word at point (of
+;; the region's phrase, when the region is active) in the echo area, or
+;; in a tooltip in a graphical frame, and leaves the buffer alone.
 ;; In mirka's terminal every key goes to mirka; C-c C-c sends Ctrl-C,
 ;; which stops mirka without changing the text.
 ;;
@@ -55,6 +59,7 @@
 ;;; Code:
 
 (require 'cl-lib)
+(require 'json)
 (require 'subr-x)
 (require 'term)
 
@@ -370,6 +375,16 @@ as they were.  For files opened later, add this to `find-file-hook'."
   (memq (coding-system-base (or buffer-file-coding-system 'undecided))
         '(japanese-cp932 japanese-shift-jis japanese-shift-jis-2004)))
 
+(defun mirka--point-column (units)
+  "Point's Shift-JIS byte offset in its line, taken apart as UNITS.
+UNITS is what `mirka--line-units' gives for the line."
+  (let ((before (- (point) (line-beginning-position)))
+        (x 0) (done 0) (toks (nth 0 units)) (texts (nth 1 units)))
+    (while (and texts (< done before))
+      (setq done (+ done (length (car texts))) x (+ x (length (car toks)))
+            texts (cdr texts) toks (cdr toks)))
+    x))
+
 (defun mirka--context ()
   "How many lines on either side of point's line go to mirka with it.
 mirka reads and changes only that line and the lines it inserts below
@@ -400,11 +415,7 @@ mirka program.  Returns the run's state."
          (sent (mirka--text-sjis lines))
          (lnum (1+ (count-lines start (line-beginning-position))))
          (cur (mirka--line-units (buffer-substring-no-properties (line-beginning-position) (line-end-position))))
-         (before (- (point) (line-beginning-position)))
-         (x 0) (done 0) (toks (nth 0 cur)) (texts (nth 1 cur)))
-    (while (and texts (< done before))
-      (setq done (+ done (length (car texts))) x (+ x (length (car toks)))
-            texts (cdr texts) toks (cdr toks)))
+         (x (mirka--point-column cur)))
     ;; Every line ends in CR LF: a CR the buffer holds at a line's end
     ;; stays in the line.
     (mirka--write-bytes (expand-file-name "text" dir)
@@ -591,6 +602,142 @@ ask for; what it writes comes into this buffer as one undo step."
                  (kill-buffer (process-buffer p))))
              (mirka--finish run status config)))))
       (switch-to-buffer term-buffer))))
+
+;;;; Peek: the translation shown, the buffer left alone
+
+(defun mirka--lookup-arg (toks)
+  "Shift-JIS characters TOKS as one UTF-8 word for mirka lookup, unibyte.
+A character without a Unicode form goes as stand-ins, which no
+dictionary holds, as in a run; nothing after a NUL or past the 1,599
+bytes a run reads goes."
+  (let ((parts nil) (n 0))
+    (while (and toks (not (equal (car toks) "\0")) (<= (+ n (length (car toks))) 1599))
+      (let* ((tok (car toks))
+             (u (if (< (aref tok 0) #x80) tok (decode-coding-string tok mirka--coding))))
+        (push (if (equal (encode-coding-string u mirka--coding) tok)
+                  u
+                (make-string (length tok) mirka--standin))
+              parts)
+        (setq n (+ n (length tok)) toks (cdr toks))))
+    (encode-coding-string (apply #'concat (nreverse parts)) 'utf-8)))
+
+(defun mirka--word-args ()
+  "What mirka lookup takes for the word at point.
+The line from the word's first character, so that the phrases of
+Longest come along.  A run takes a Japanese word whole, then (Longest)
+the longest run from the cursor's character: with point inside one, the
+line from point comes second."
+  (let* ((units (mirka--line-units (buffer-substring-no-properties (line-beginning-position)
+                                                                   (line-end-position))))
+         (toks (vconcat (nth 0 units)))
+         (x (mirka--point-column units))
+         (range (mirka--word-range toks x))
+         (c 0) (at 0))
+    (when (< (car range) (cdr range))
+      (while (and (< c (length toks)) (<= (+ at (length (aref toks c))) x))
+        (setq at (+ at (length (aref toks c))) c (1+ c)))
+      (list (cons (mirka--lookup-arg (nthcdr (car range) (nth 0 units)))
+                  (when (and (> c (car range)) (< c (cdr range)) (= (length (aref toks (car range))) 2))
+                    (list (mirka--lookup-arg (nthcdr c (nth 0 units))))))
+            (mirka--lookup-arg (append (substring toks (car range) (cdr range)) nil))))))
+
+(defun mirka--region-args (beg end)
+  "The text from BEG to END as one phrase for mirka lookup.
+Its words are joined with `+', as the dictionaries write phrases: \"look
+up\" is looked up as look+up."
+  (let ((words (split-string (buffer-substring-no-properties beg end) "[ \t\n\u3000]+" t)))
+    (when words
+      (let ((arg (mirka--lookup-arg (car (mirka--line-units (mapconcat #'identity words "+"))))))
+        (list (list arg) arg)))))
+
+(defun mirka--answer-lines (answer)
+  "The lines that show mirka lookup's ANSWER for one word, a JSON object."
+  (let ((err (cdr (assq 'error answer))))
+    (cond
+     ((and err (> (length err) 0)) (list (concat "mirka: " err)))
+     ((eq (cdr (assq 'found answer)) t)
+      (mapcar (lambda (hit)
+                (let ((note (cdr (assq 'note hit))) (part (cdr (assq 'part hit))))
+                  (concat (cdr (assq 'form hit))
+                          (if (equal note "") "" (concat " " note))
+                          (if (equal part "") "" (concat " [" part "]"))
+                          ": " (mapconcat #'identity (cdr (assq 'words hit)) ", "))))
+              (cdr (assq 'hits answer)))))))
+
+(defun mirka--lookup-lines (what)
+  "The translation of WHAT, (ARGS LABEL), as lines to show.
+ARGS are the words for mirka lookup, LABEL names them in a message."
+  (let ((program (executable-find mirka-program)))
+    (unless program
+      (user-error "mirka: cannot run %s: no such program" mirka-program))
+    (unless what
+      (user-error "mirka: no word at point"))
+    (let* ((default-directory (file-name-as-directory
+                               (expand-file-name (or mirka-settings-directory default-directory))))
+           ;; lookup takes its words in the locale's encoding: UTF-8 here.
+           (process-environment (cons "LC_ALL=C.UTF-8" process-environment))
+           (err (make-temp-file "mirka-err"))
+           (answers nil) status msg)
+      (unwind-protect
+          (with-temp-buffer
+            (setq status (apply #'call-process program nil (list t err) nil "lookup" "--json" "--" (car what)))
+            (decode-coding-region (point-min) (point-max) 'utf-8)
+            (goto-char (point-min))
+            (while (not (eobp))
+              (let ((line (buffer-substring-no-properties (point) (line-end-position))))
+                (ignore-errors
+                  (push (let ((json-array-type 'list) (json-object-type 'alist) (json-false nil))
+                          (json-read-from-string line))
+                        answers)))
+              (forward-line 1))
+            (setq answers (nreverse answers)
+                  msg (string-trim (decode-coding-string (mirka--read-bytes err) 'undecided))))
+        (delete-file err))
+      (unless answers
+        (user-error "mirka failed (%s)%s"
+                    (if (integerp status) (format "exit status %d" status) status)
+                    (if (> (length msg) 0) (concat ": " msg) "")))
+      ;; The run's order: the word whole, then the run from point.
+      (let* ((first (car answers))
+             (word (cdr (assq 'word first)))
+             (whole (cl-some (lambda (h) (equal (cdr (assq 'form h)) word)) (cdr (assq 'hits first))))
+             (pick (if (and (cdr answers) (not whole) (eq (cdr (assq 'found (cadr answers))) t))
+                       (cadr answers)
+                     first)))
+        (or (mirka--answer-lines pick)
+            (user-error "mirka: not found: %s" (decode-coding-string (nth 1 what) 'utf-8)))))))
+
+(declare-function tooltip-show "tooltip" (text &optional use-echo-area text-face default-face))
+
+(defun mirka--show (lines)
+  "Show LINES: in a tooltip in a graphical frame, else in the echo area."
+  (let ((text (mapconcat #'identity lines "\n")))
+    (if (and (display-graphic-p) (require 'tooltip nil t))
+        (tooltip-show text)
+      (message "%s" text))))
+
+;;;###autoload
+(defun mirka-peek-at-point ()
+  "Show the translation of the word at point, without writing it.
+With the region active, show that of the region's phrase, as
+`mirka-peek-region' does.  The translation comes from mirka lookup,
+which searches as a run does; it shows in the echo area, or in a
+tooltip in a graphical frame.  Suggested key binding:
+
+  (global-set-key (kbd \"C-c p\") #\='mirka-peek-at-point)"
+  (interactive)
+  (if (use-region-p)
+      (mirka-peek-region (region-beginning) (region-end))
+    (mirka--show (mirka--lookup-lines (mirka--word-args)))))
+
+;;;###autoload
+(defun mirka-peek-region (beg end)
+  "Show the translation of the phrase from BEG to END, without writing it.
+Its words, however they are spaced or broken across lines, are looked
+up as one phrase joined with `+' (look+up), the way the dictionaries
+write phrases."
+  (interactive "r")
+  (mirka--show (mirka--lookup-lines (mirka--region-args beg end))))
 
 (provide 'mirka)
 ;;; mirka.el ends here

@@ -33,6 +33,7 @@ class Emacs : public ::testing::Test {
                              bin_path("mirka") +
                              "\")\n"
                              "(global-set-key (kbd \"C-c t\") #'mirka-translate-at-point)\n"
+                             "(global-set-key (kbd \"C-c p\") #'mirka-peek-at-point)\n"
                              "(add-hook 'find-file-hook #'mirka-keep-raw-bytes)\n"
                              "(modify-coding-system-alist 'file \"\\\\.sjis\\\\'\" 'japanese-cp932-dos)\n"
                              "(setq inhibit-startup-screen t make-backup-files nil)\n"
@@ -229,6 +230,35 @@ TEST_F(Emacs, MissingOrFailingProgramLeavesItsMessageOnScreen) {
     EXPECT_NE(std::string::npos, echo_area.find(c.message)) << echo_area;
   }
   EXPECT_EQ("an apple pie\n", eval_file("(write-region nil nil \"same.txt\")", "same.txt"));
+  quit();
+}
+
+TEST_F(Emacs, PeekShowsTheTranslationOfTheWordOrRegionAndLeavesTheBufferAlone) {
+  const std::string text = "an apple pie\nplease look\nup the word\n";
+  START("", "text.txt", text);
+  dir.write("d1.dic", "apple M1,M2\r\nlook+up L1,L2\r\n");
+  term.keys({"M-<", "C-s"});
+  term.type("apple");
+  term.keys({"Enter", "M-b", "C-c", "p"});
+  ASSERT_TRUE(term.wait_for("apple: M1, M2")) << term.screen();
+  // The region across a line end is one phrase, its words joined with '+'.
+  term.keys({"C-s"});
+  term.type("look");
+  term.keys({"Enter", "M-b", "C-Space", "C-s"});
+  term.type("up");
+  term.keys({"Enter", "C-c", "p"});
+  ASSERT_TRUE(term.wait_for("look+up: L1, L2")) << term.screen();
+  // C-g drops the region, and with it any key typed ahead.
+  term.keys({"C-g"});
+  ASSERT_TRUE(term.wait_for("Quit")) << term.screen();
+  term.keys({"M-<", "C-s"});
+  term.type("the");
+  term.keys({"Enter", "M-b", "C-c", "p"});
+  ASSERT_TRUE(term.wait_for("mirka: not found: the")) << term.screen();
+  const std::string echo_area = settle();
+  EXPECT_NE(std::string::npos, echo_area.find("mirka: not found: the")) << echo_area;
+  EXPECT_EQ("nil", eval_file("(write-region (format \"%s\" (buffer-modified-p)) nil \"modified\")", "modified"));
+  EXPECT_EQ(text, eval_file("(write-region nil nil \"same.txt\")", "same.txt"));
   quit();
 }
 

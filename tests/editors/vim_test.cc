@@ -207,6 +207,27 @@ TEST_P(VimLike, MissingOrFailingProgramLeavesItsMessageOnScreen) {
   quit();
 }
 
+TEST_P(VimLike, PeekShowsTheTranslationOfTheWordOrSelectionAndLeavesTheBufferAlone) {
+  const std::string text = "an apple pie\nplease look\nup the word\n";
+  START("", "text.txt", text);
+  dir.write("d1.dic", "apple M1,M2\r\nlook+up L1,L2\r\n");
+  term.type("/apple\r\\p");
+  ASSERT_TRUE(term.wait_for("apple: M1, M2")) << term.screen();
+  term.type("j");  // the popup goes with the cursor's move
+  ASSERT_TRUE(term.wait_screen([](const std::string& s) { return s.find("M1, M2") == std::string::npos; }))
+      << term.screen();
+  // A selection across a line end is one phrase, its words joined with '+'.
+  term.type("/look\rv/up\re\\p");
+  ASSERT_TRUE(term.wait_for("look+up: L1, L2")) << term.screen();
+  term.type("/the\r:MirkaPeek\r");
+  ASSERT_TRUE(term.wait_for("mirka: not found: the")) << term.screen();
+  settle();
+  EXPECT_TRUE(term.wait_for("mirka: not found: the")) << term.screen();
+  EXPECT_EQ("0\n", ex_file("call writefile([&modified], 'modified')", "modified"));
+  EXPECT_EQ(text, ex_file("w! same.txt", "same.txt"));
+  quit();
+}
+
 INSTANTIATE_TEST_SUITE_P(Editors, VimLike, ::testing::Values(kVim, kNeovim),
                          [](const ::testing::TestParamInfo<Editor>& info) { return info.param.name; });
 
@@ -340,6 +361,25 @@ TEST(VimMapping, DefaultKeyOnlyWhereTheUserMappedNothing) {
       {"nnoremap <Leader>t :echo 'mine'<CR>", ":echo 'mine'<CR>"},
       {"let g:mirka_map = ''", ""},
   };
+  // And the peek's key, in Normal and Visual mode.
+  struct PeekCase {
+    const char* user;
+    const char* normal;
+    const char* visual;
+  } peek_cases[] = {
+      {"", "<Plug>(mirka-peek)", "<Plug>(mirka-peek)"},
+      {"xmap <Leader>v <Plug>(mirka-peek)", "<Plug>(mirka-peek)", ""},
+      {"nnoremap <Leader>p :echo 'mine'<CR>", ":echo 'mine'<CR>", "<Plug>(mirka-peek)"},
+      {"let g:mirka_peek_map = ''", "", ""},
+  };
+  for (const auto& c : peek_cases) {
+    SCOPED_TRACE(c.user);
+    dir.write("run.vim", std::string("set nocompatible\nset rtp^=" MIRKA_SOURCE_DIR "/editors/vim\n") + c.user +
+                             "\nruntime plugin/mirka.vim\n"
+                             "call writefile([maparg('<Leader>p', 'n'), maparg('<Leader>p', 'x')], 'map')\nqa!\n");
+    ASSERT_EQ(0, testing_support::run_in(dir.path(), "vim -N -u NONE -i NONE -n -es -S run.vim </dev/null"));
+    EXPECT_EQ(std::string(c.normal) + "\n" + c.visual + "\n", dir.read("map"));
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.user);
     dir.write("run.vim", std::string("set nocompatible\nset rtp^=" MIRKA_SOURCE_DIR "/editors/vim\n") + c.user +

@@ -415,6 +415,20 @@ function! s:cleanup(dir) abort
   call delete(a:dir, 'rf')
 endfunction
 
+" The Shift-JIS byte offset in a line (its line_units) of the buffer text
+" before, which the line starts with.
+function! s:sjis_column(units, before) abort
+  let x = 0
+  let k = 0
+  let done = 0
+  while k < len(a:units.units) && done < len(a:before)
+    let done += len(a:units.units[k])
+    let x += len(a:units.toks[k])
+    let k += 1
+  endwhile
+  return x
+endfunction
+
 " How many lines on either side of the cursor's line go with it. mirka
 " reads and changes only the cursor's line and the lines it inserts below
 " it; its screen shows no more rows than the terminal has, and every line
@@ -444,15 +458,7 @@ function! mirka#prepare() abort
   let lines = getline(first, min([line('$'), lnum + ctx]))
   let sent = mirka#to_sjis_lines(lines, 0)
   let cur = mirka#line_units(lines[lnum - first], 0)
-  let before = strpart(lines[lnum - first], 0, col('.') - 1)
-  let x = 0
-  let k = 0
-  let done = 0
-  while k < len(cur.units) && done < len(before)
-    let done += len(cur.units[k])
-    let x += len(cur.toks[k])
-    let k += 1
-  endwhile
+  let x = s:sjis_column(cur, strpart(lines[lnum - first], 0, col('.') - 1))
   " Every line ends in CR LF: a CR the buffer holds at a line's end stays
   " in the line.
   call writefile(map(copy(sent), 'v:val . "\r"') + [''], dir . '/text', 'b')
@@ -766,4 +772,154 @@ function! mirka#run() abort
   let status = v:shell_error
   redraw!
   call mirka#finish(run, status)
+endfunction
+
+" --- Peek: the translation shown, the buffer left alone ------------------
+
+" Shift-JIS characters as UTF-8 for mirka lookup's command line: a stand-in
+" for each one that has no UTF-8 form (the rule character), so that it
+" stays in no dictionary, as in a run. What comes after a NUL is not in the
+" line mirka would read, nor past the 1,599 bytes it reads.
+function! s:lookup_arg(toks) abort
+  let out = ''
+  let n = 0
+  for t in a:toks
+    if t ==# "\n" || n + len(t) > 1599
+      break
+    endif
+    let u = char2nr(t[0]) < 0x80 ? t : iconv(t, 'cp932', 'utf-8')
+    let out .= u ==# '' || iconv(u, 'utf-8', 'cp932') !=# t ? repeat(s:standin, len(t)) : u
+    let n += len(t)
+  endfor
+  return out
+endfunction
+
+" What mirka lookup takes for the word under the cursor: the line from the
+" word's first character, so that the phrases of Longest come along. A run
+" takes a Japanese word whole, then (Longest) the longest run from the
+" cursor's character; with the cursor inside one, the line from there
+" comes second.
+function! s:word_args() abort
+  let line = getline('.')
+  let cur = mirka#line_units(line, 0)
+  let x = s:sjis_column(cur, strpart(line, 0, col('.') - 1))
+  let [from, to] = mirka#word_range(cur.toks, x)
+  if from >= to
+    return {}
+  endif
+  let args = [s:lookup_arg(cur.toks[from :])]
+  let at = 0
+  let c = 0
+  while c < len(cur.toks) && at + len(cur.toks[c]) <= x
+    let at += len(cur.toks[c])
+    let c += 1
+  endwhile
+  if c > from && c < to && len(cur.toks[from]) == 2
+    call add(args, s:lookup_arg(cur.toks[c :]))
+  endif
+  return {'args': args, 'label': s:lookup_arg(cur.toks[from : to - 1])}
+endfunction
+
+" The selected text as one phrase: its words joined with '+', as the
+" dictionaries write phrases ("look up" is looked up as look+up).
+function! s:selection_args() abort
+  let [l1, c1] = getpos("'<")[1 : 2]
+  let [l2, c2] = getpos("'>")[1 : 2]
+  let lines = getline(l1, l2)
+  if empty(lines)
+    return {}
+  endif
+  if visualmode() !=# 'V'
+    let last = lines[-1]
+    let lines[-1] = strpart(last, 0, c2 - 1 + len(matchstr(strpart(last, c2 - 1), '^.')))
+    let lines[0] = strpart(lines[0], c1 - 1)
+  endif
+  let words = split(join(lines, ' '), '[ \t\u3000]\+')
+  if empty(words)
+    return {}
+  endif
+  let arg = s:lookup_arg(mirka#line_units(join(words, '+'), 0).toks)
+  return {'args': [arg], 'label': arg}
+endfunction
+
+" The lines that show lookup's answer for one argument (a JSON object).
+function! s:peek_lines(answer) abort
+  if get(a:answer, 'error', '') !=# ''
+    return ['mirka: ' . a:answer.error]
+  elseif !get(a:answer, 'found', v:false)
+    return []
+  endif
+  let out = []
+  for hit in a:answer.hits
+    let head = hit.form . (hit.note ==# '' ? '' : ' ' . hit.note) . (hit.part ==# '' ? '' : ' [' . hit.part . ']')
+    call add(out, head . ': ' . join(hit.words, ', '))
+  endfor
+  return out
+endfunction
+
+" The translation of what.args (lookup's words; what.label names them) as
+" lines to show, or [] after a message.
+function! mirka#lookup_lines(what) abort
+  let prog = mirka#program()
+  if !executable(prog)
+    call mirka#error('mirka: cannot run ' . prog . ': no such program')
+    return []
+  endif
+  if empty(a:what)
+    call mirka#error('mirka: no word under the cursor')
+    return []
+  endif
+  let err = tempname()
+  " lookup takes its words in the locale's encoding: UTF-8 here.
+  let cmd = 'cd ' . shellescape(mirka#dir()) . ' && LC_ALL=C.UTF-8 ' . shellescape(prog)
+        \ . ' lookup --json -- ' . join(map(copy(a:what.args), 'shellescape(v:val)')) . ' 2>' . shellescape(err)
+  let out = systemlist(cmd)
+  let status = v:shell_error
+  let msg = filereadable(err) ? join(filter(readfile(err), 'v:val !=# ""'), ' ') : ''
+  call delete(err)
+  let answers = []
+  for line in out
+    try
+      call add(answers, json_decode(line))
+    catch
+    endtry
+  endfor
+  if empty(answers)
+    call mirka#error('mirka failed (exit status ' . status . ')' . (msg ==# '' ? '' : ': ' . msg))
+    return []
+  endif
+  " The run's order: the word whole, then the run from the cursor.
+  let first = answers[0]
+  let whole = !empty(filter(copy(get(first, 'hits', [])), 'v:val.form ==# first.word'))
+  let pick = len(answers) > 1 && !whole && get(answers[1], 'found', v:false) ? answers[1] : first
+  let lines = s:peek_lines(pick)
+  if empty(lines)
+    call mirka#error('mirka: not found: ' . (&encoding ==# 'utf-8' ? a:what.label : iconv(a:what.label, 'utf-8', &encoding)))
+    return []
+  endif
+  if &encoding !=# 'utf-8'
+    call map(lines, 'iconv(v:val, "utf-8", &encoding)')
+  endif
+  return lines
+endfunction
+
+" :MirkaPeek and <Plug>(mirka-peek): the translation of the word under the
+" cursor, or of the selection (visual), in a popup at the cursor (a float
+" in Neovim, the message line where neither exists).
+function! mirka#peek(visual) abort
+  let lines = mirka#lookup_lines(a:visual ? s:selection_args() : s:word_args())
+  if empty(lines)
+    return
+  endif
+  if has('nvim')
+    " The float closes when the cursor moves, and leaving Visual mode moves
+    " it after this call: open it once that is done.
+    call timer_start(0, {-> luaeval('require("vim.lsp.util").open_floating_preview(_A, "plaintext",'
+          \ . ' {border = "rounded", focusable = false})', lines)})
+  elseif exists('*popup_atcursor')
+    call popup_atcursor(lines, {'padding': [0, 1, 0, 1], 'border': [], 'maxwidth': max([20, &columns - 4]),
+          \ 'highlight': 'Pmenu', 'title': ' mirka '})
+  else
+    echo join(lines, ' | ')
+  endif
 endfunction
