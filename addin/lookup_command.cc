@@ -169,6 +169,10 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* in, std
     restrict_chain(r.cfg, searches, picked);
   }
 
+  // Many words, or a script talking to one lookup: each dictionary is
+  // opened once, and again only when its files change.
+  KeptDictionaries kept;
+  r.kept = &kept;
   int status = 0;
   auto look_up = [&](const char* arg) {
     const std::string sjis_word = shown.to_sjis(arg);
