@@ -108,9 +108,11 @@ void open_shared_index(Dictionary& dic, const platform::files::Status& d) {
   dic.fp_x.close();
 }
 
-// A notice, once, at the build: a dictionary dated ahead of the clock.
+// A notice, once, at the build: a dictionary dated ahead of the clock. A
+// file just written may carry a time a tick ahead of time()'s.
+constexpr int64_t kAheadSlack = 10;  // seconds
 void tell_if_dated_ahead(const Dictionary& dic, const platform::files::Status& d) {
-  if (d.mtime_s <= static_cast<int64_t>(std::time(nullptr))) return;
+  if (d.mtime_s <= static_cast<int64_t>(std::time(nullptr)) + kAheadSlack) return;
   const std::time_t t = static_cast<std::time_t>(d.mtime_s);
   std::tm tm{};
   char when[32] = "?";
