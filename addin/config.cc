@@ -57,6 +57,7 @@ const CfgKey kCfgKeys[] = {
     {"Senses", [](Settings& c) { return as_span(c.str_senses); }},
     {"Items", [](Settings& c) { return as_span(c.str_items); }},
     {"Fallback", [](Settings& c) { return as_span(c.str_fallback); }},
+    {"JSyn", [](Settings& c) { return as_span(c.str_jsyn); }},
 };
 
 // Longest Dic_Pass: the prefix, an 8-byte base name and ".dic" must fit
@@ -323,6 +324,7 @@ void check_files(const Settings& cfg, CheckNotes& notes) {
     else
       check_file("Syn", cfg.str_syn.data(), ".syn");
   }
+  if (cfg.str_jsyn[0] != '\0') check_file("JSyn", cfg.str_jsyn.data(), ".syn");
 }
 
 }  // namespace

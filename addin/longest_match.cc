@@ -11,6 +11,8 @@
 #include "addin/chain.h"
 #include "addin/dict/lookup.h"
 #include "addin/dict/open_dictionary.h"
+#include "addin/forms/conjugation.h"
+#include "addin/main_flow.h"
 #include "platform/text/sjis.h"
 
 namespace addin {
@@ -49,12 +51,19 @@ bool lookup_key(Run& r, const Word& key, int size) {
 }
 
 // The candidate in the open dictionary, as written and then, for a phrase,
-// in lower case; no rule, so no note.
+// in lower case; no English rule, so no note. A Japanese run may be a
+// conjugated form: 食べました is 食べる written after the whole run.
 bool find_exact(Run& r, const Candidate& c) {
   r.rules.OrgAtr = kOrgAtrNoRule;
+  r.rules.conj.depth = 0;
   Word key{};
   int size = 0;
   if (!key_of(r.cap.cursor_line, c, key, size) || !dict::hashable(key, size)) return false;
+  if (r.cap.CharAtr == kCharAtrDoubleByte && r.rules.conj.count > 0) {
+    r.cap.str = key;
+    r.cap.size = size;
+    return forms::find_japanese(r.cap, r.rules, r.dic, lookup_hashable);
+  }
   if (lookup_key(r, key, size)) return true;
   if (c.nwords == 1) return false;
   Word lower = key;

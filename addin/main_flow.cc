@@ -11,6 +11,7 @@
 #include "addin/dict/lookup.h"
 #include "addin/dict/messages.h"
 #include "addin/final_write.h"
+#include "addin/forms/conjugation.h"
 #include "addin/forms/find_in_dictionary.h"
 #include "addin/forms/read_syn.h"
 #include "addin/in_text_choice.h"
@@ -63,28 +64,62 @@ void derive_settings(Settings& cfg) {
   if (cfg.str_sel[0] == '2' || cfg.str_sel[0] == '3') cfg.str_cmt[0] = '0';
 }
 
-void read_rules(const Settings& cfg, Rules& rules) {
+namespace {
+
+// Opens the rules file of base name base into rules.fp_s; ends the run when
+// it cannot be opened.
+void open_rules_file(const Settings& cfg, const char* base, Rules& rules) {
   rules.f_syn[0] = '\0';
   // The settings keep the prefix short enough for an 8-byte base name and
   // its extension.
   AppendUntilFull name(rules.f_syn);
   name.append(cfg.str_pas.data());
-  name.append(cfg.str_syn.data());
+  name.append(base);
   name.append(".syn");
   const char* reason = "";
   rules.fp_s = open_regular_stream(rules.f_syn.data(), reason);
   if (!rules.fp_s) end_run_for_file(kMsgSynCantOpen, rules.f_syn.data(), reason);
   std::fseek(rules.fp_s, 0, SEEK_SET);
-  forms::ReadSyn(rules.fp_s, rules);
+}
+
+void close_rules_file(Rules& rules) {
   std::fclose(rules.fp_s);
   rules.fp_s = nullptr;
+}
+
+}  // namespace
+
+void read_rules(const Settings& cfg, Rules& rules) {
+  open_rules_file(cfg, cfg.str_syn.data(), rules);
+  forms::ReadSyn(rules.fp_s, rules);
+  close_rules_file(rules);
+}
+
+void read_conjugations(const Settings& cfg, Rules& rules) {
+  Conjugations& conj = rules.conj;
+  conj.count = 0;
+  if (cfg.str_jsyn[0] == '\0') return;
+  open_rules_file(cfg, cfg.str_jsyn.data(), rules);
+  int suffix_lines = 0;
+  conj.count = forms::read_rule_table(rules.fp_s, conj.table, suffix_lines);
+  close_rules_file(rules);
+}
+
+bool lookup_hashable(const Capture& cap, Dictionary& dic) {
+  return dict::hashable(cap.str, cap.size) && dict::lookup_candidate(cap, dic);
 }
 
 bool search_word(Run& r) {
   const bool longest = r.cfg.str_lng[0] == '1';
   const bool japanese = r.cap.CharAtr == kCharAtrDoubleByte;
+  r.rules.conj.depth = 0;
   if (longest && !japanese && find_phrase(r)) return true;
   const FindInOpen as_captured = [](Run& run) {
+    if (run.cap.oldCharAtr == kCharAtrDoubleByte && run.rules.conj.count > 0) {
+      run.cap.str = run.cap.oldstr;
+      run.cap.size = run.cap.oldsize;
+      return forms::find_japanese(run.cap, run.rules, run.dic, lookup_hashable);
+    }
     return forms::find_in_dictionary(run.cap, run.rules, run.dic, dict::lookup_candidate);
   };
   if (walk_chain(r, as_captured)) return true;
@@ -140,7 +175,10 @@ void run_steps(Run& r) {
   derive_settings(r.cfg);
   capture_word(r.cap);
   require_chain(r.cfg, first_of_chain(r.cap.CharAtr));
-  if (r.cap.CharAtr != kCharAtrDoubleByte) read_rules(r.cfg, r.rules);
+  if (r.cap.CharAtr != kCharAtrDoubleByte)
+    read_rules(r.cfg, r.rules);
+  else
+    read_conjugations(r.cfg, r.rules);
   if (search_chain(r)) write_output(r.cfg, r.cap, r.out);
 }
 

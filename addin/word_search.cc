@@ -94,6 +94,7 @@ void reset_search(Run& r) {
   close_files(r);
   r.rules.Sufno = r.rules.oldSufno = r.rules.cnv = 0;
   r.rules.OrgAtr = kOrgAtrNoRule;
+  r.rules.conj.depth = 0;
   r.rules.oldstr2.fill('\0');
   r.rules.oldsize2 = 0;
   clear_display(r.out);
@@ -174,6 +175,10 @@ WordResult search_in_line(Run& r, Searches& s, const std::string& sjis_line, uns
       if (r.cap.CharAtr != kCharAtrDoubleByte && !s.rules_read) {
         read_rules(r.cfg, r.rules);
         s.rules_read = true;
+      }
+      if (r.cap.CharAtr == kCharAtrDoubleByte && !s.conjugations_read) {
+        read_conjugations(r.cfg, r.rules);
+        s.conjugations_read = true;
       }
       w.found = search_word(r);
     }

@@ -47,6 +47,7 @@ struct Searches {
   std::array<int, kDictionaries + 1> original = {0, 1, 2, 3, 4, 5, 6, 7};
   bool restricted = false;  // restrict_chain picked the dictionaries
   bool rules_read = false;
+  bool conjugations_read = false;
   std::vector<Hit>* hits = nullptr;  // of the word being searched
 };
 

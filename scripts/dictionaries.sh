@@ -21,11 +21,13 @@ dir="${1:-${XDG_DATA_HOME:-$HOME/.local/share}/mirka}"
 if [ -f "$script_dir/../samples/english.syn" ]; then  # in the source tree
   here="$(cd "$script_dir/.." && pwd)"
   rules="$here/samples/english.syn"
+  jrules="$here/samples/japanese.syn"
   lexmap="${LEXMAP:-$here/build/bin/lexmap}"
   mirka="${MIRKA:-$here/build/bin/mirka}"
 else  # installed in PREFIX/share/mirka, beside the samples
   here=""
   rules="$script_dir/english.syn"
+  jrules="$script_dir/japanese.syn"
   bin="$(cd "$script_dir/../.." && pwd)/bin"
   lexmap="${LEXMAP:-$( [ -x "$bin/lexmap" ] && echo "$bin/lexmap" || command -v lexmap || echo lexmap)}"
   mirka="${MIRKA:-$( [ -x "$bin/mirka" ] && echo "$bin/mirka" || command -v mirka || echo mirka)}"
@@ -110,6 +112,8 @@ import english "$freedict" --reverse edict "$edict"
 import japanese edict "$edict"
 cp "$rules" "$dir/english.syn.build"
 place "$dir/english.syn" "$dir/english.syn.build" english.syn "was changed since this script wrote it" || true
+cp "$jrules" "$dir/japanese.syn.build"
+place "$dir/japanese.syn" "$dir/japanese.syn.build" japanese.syn "was changed since this script wrote it" || true
 
 # The user's own: the last of each chain, where registration appends.
 # Never written again once there.
@@ -136,6 +140,7 @@ settings() {
     "Dic_5=japanese" \
     "Dic_6=user-ja" \
     "Syn=english" \
+    "JSyn=japanese" \
     "Part=11" \
     "Longest=1" \
     "Base=1" \
@@ -177,6 +182,7 @@ Dictionaries for mirka in $dir:
   japanese.dic  Japanese -> English, $(summary japanese)
   user-en.dic, user-ja.dic  your own words: registration appends to them; never rebuilt
   english.syn   the shipped inflection rules
+  japanese.syn  the shipped rules of Japanese conjugations
   MIRKA.CFG     settings naming them
   english.log, japanese.log  what the imports merged, cut and refused
   dictionaries.sha256  what this script wrote, so that a run again replaces nothing of yours

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "addin/forms/conjugation.h"
 #include "addin/forms/meaning_parts.h"
 #include "addin/host/adi.h"
 #include "addin/state/bounded_text.h"
@@ -20,6 +21,14 @@ constexpr int kSiblings = 8;  // rules of one ending and replacement taken toget
 // "To Many Tword !  Express only No.1～No.40"
 constexpr char kMsgTooManyItems[] = "To Many Tword !  Express only No.1\x81\x60No.40";
 constexpr char kDictSeparator[] = " || ";
+
+// The innermost rule of the Japanese chain that made the word, if one did.
+const SynInfo* made_by_conjugation(const Rules& rules) {
+  const Conjugations& c = rules.conj;
+  if (c.depth <= 0 || c.depth > kConjugationChain) return nullptr;
+  const int i = c.chain[static_cast<size_t>(c.depth - 1)];
+  return i >= 0 && i < kSynRecords ? &c.table[static_cast<size_t>(i)] : nullptr;
+}
 
 const SynInfo* rule_at(const Rules& rules, int index) {
   if (index < 0 || index >= kSynRecords) return nullptr;
@@ -110,9 +119,11 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
   // Rules next to it with the same ending and replacement ("s" of a plural
   // and of a third person) want theirs too, and the note is that of the
   // rule whose part most of the items shown have (on a tie, the first's).
-  const SynInfo* rule = rules.OrgAtr == kOrgAtrNoRule ? nullptr : rule_at(rules, rules.Sufno - 1);
+  // A chain of Japanese rules wants the part of the one that reached the base.
+  const SynInfo* japanese = made_by_conjugation(rules);
+  const SynInfo* rule = japanese ? japanese : rules.OrgAtr == kOrgAtrNoRule ? nullptr : rule_at(rules, rules.Sufno - 1);
   int from = rules.Sufno - 1, to = rules.Sufno - 1;
-  if (rule && rules.OrgAtr == kOrgAtrOneRule && is_suffix_rule(*rule)) {
+  if (!japanese && rule && rules.OrgAtr == kOrgAtrOneRule && is_suffix_rule(*rule)) {
     auto same = [&](int i) {
       const SynInfo* o = rule_at(rules, i);
       return o && is_suffix_rule(*o) && o->pSufWord == rule->pSufWord && o->pBchange == rule->pBchange;
@@ -122,6 +133,7 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
   }
   std::array<int, kSiblings> votes{};
   auto wanting = [&](const Item& item) -> const SynInfo* {
+    if (japanese) return part_wanted(japanese->pOrgPart.data(), item.part.data()) ? japanese : nullptr;
     for (int i = from; rule && i <= to; ++i)
       if (part_wanted(rule_at(rules, i)->pOrgPart.data(), item.part.data())) return rule_at(rules, i);
     return nullptr;
@@ -162,7 +174,7 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
     }
     // Two votes an item, and one more to break a tie for the first item's.
     bool first_fit = n_chosen == 0;
-    for (int i = from; any_wanted && i <= to; ++i)
+    for (int i = from; any_wanted && !japanese && i <= to; ++i)
       if (part_wanted(rule_at(rules, i)->pOrgPart.data(), item.part.data())) {
         votes[static_cast<size_t>(i - from)] += first_fit ? 3 : 2;
         first_fit = false;
@@ -170,7 +182,7 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
     chosen[static_cast<size_t>(n_chosen++)] = {text, &item, 0};
   }
   const SynInfo* noted = nullptr;  // the sibling whose note is shown
-  for (int i = from, best = 0; any_wanted && i <= to; ++i)
+  for (int i = from, best = 0; any_wanted && !japanese && i <= to; ++i)
     if (votes[static_cast<size_t>(i - from)] > best)
       best = votes[static_cast<size_t>(i - from)], noted = rule_at(rules, i);
 
@@ -228,6 +240,15 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
 
 RuleNotes rule_notes(const Rules& rules) {
   RuleNotes n;
+  if (made_by_conjugation(rules)) {
+    AppendUntilFull t(n.suffix);
+    t.append("_");
+    append_chain_notes(t, rules.conj);
+    // "_ (not) (past)" reads "_(not) (past)", as one English note does.
+    if (n.suffix[1] == ' ') std::memmove(n.suffix.data() + 1, n.suffix.data() + 2, t.size() - 1);
+    if (n.suffix[1] == '\0') n.suffix[0] = '\0';
+    return n;
+  }
   if (rules.OrgAtr == kOrgAtrNoRule) return n;
   const SynInfo* last = rule_at(rules, rules.Sufno - 1);
   if (last && is_prefix_rule(*last)) {

@@ -9,7 +9,8 @@
 
 namespace addin::forms {
 
-using Note = std::array<char, 12>;  // "_" and a 9-byte rule note
+// "_" and a 9-byte rule note, or the notes of a chain of Japanese rules.
+using Note = std::array<char, 1 + kConjugationChain * 10 + 1>;
 
 // The notes that the rules which made the word join to each of its items;
 // both empty for a word found as looked up.

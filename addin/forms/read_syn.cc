@@ -80,16 +80,19 @@ bool parse_piece(const Piece& p, size_t n, SynInfo& s) {
 
 }  // namespace
 
-void ReadSyn(std::FILE* fp_s, Rules& rules) {
+int read_rule_table(std::FILE* fp_s, SynTable& table, int& suffix_lines) {
   Piece piece{};
   size_t rec = 0;
-  while (rec < rules.SYNINFO.size()) {
+  while (rec < table.size()) {
     const size_t n = read_piece(fp_s, piece);
     if (n == 0 || is_blank_line(piece, n)) break;
     // Counted before parsing: a dropped heading line beginning with s counts.
-    if (piece[0] == 's' || piece[0] == 'S') ++rules.Preno;
-    if (parse_piece(piece, n, rules.SYNINFO[rec])) ++rec;
+    if (piece[0] == 's' || piece[0] == 'S') ++suffix_lines;
+    if (parse_piece(piece, n, table[rec])) ++rec;
   }
+  return static_cast<int>(rec);
 }
+
+void ReadSyn(std::FILE* fp_s, Rules& rules) { read_rule_table(fp_s, rules.SYNINFO, rules.Preno); }
 
 }  // namespace addin::forms

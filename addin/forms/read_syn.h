@@ -11,4 +11,8 @@ namespace addin::forms {
 // the file or when the table is full.
 void ReadSyn(std::FILE* fp_s, Rules& rules);
 
+// The same into any table; returns the rules read and adds the lines
+// that begin with s to suffix_lines.
+int read_rule_table(std::FILE* fp_s, SynTable& table, int& suffix_lines);
+
 }  // namespace addin::forms

@@ -1,5 +1,6 @@
 // The inflection rules and where the search stands in them.
 #pragma once
+#include <array>
 #include <cstdio>
 
 #include "addin/state/limits.h"
@@ -15,6 +16,15 @@ constexpr int kOrgAtrSuffixAndPrefix = 3;  // a suffix-made form with a prefix r
 constexpr int kOrgAtrPrefixesSpent = 4;    // the prefix rules on a suffix-made form are exhausted
 constexpr int kOrgAtrRulesSpent = 5;       // the table is exhausted: no more candidates here
 
+// The Japanese rules (JSyn) and the chain of them that made the candidate.
+constexpr int kConjugationChain = 6;  // rules in one chain at most
+struct Conjugations {
+  SynTable table{};
+  int count = 0;
+  std::array<int, kConjugationChain> chain{};  // table indexes, the rule applied to the word first
+  int depth = 0;                               // 0: the candidate is the word as written
+};
+
 struct Rules {
   SynTable SYNINFO{};
   int Sufno = 0;
@@ -24,6 +34,7 @@ struct Rules {
   int cnv = 0;
   Word oldstr2{};  // a suffix-made candidate kept while prefixes are tried
   int oldsize2 = 0;
+  Conjugations conj;
   Path f_syn{};
   std::FILE* fp_s = nullptr;  // rules file, while it is read
 };

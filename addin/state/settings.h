@@ -11,6 +11,7 @@ struct Settings {
   Path str_pas{};  // Dic_Pass: prefix of every file name, resolved (~/, the settings' place)
   std::array<std::array<char, 9>, 7> dic_names{};  // Dic_1 .. Dic_7: base names (str_d1..str_d7)
   std::array<char, 9> str_syn{};                   // Syn: base name of the rules file
+  std::array<char, 9> str_jsyn{};                  // JSyn: base name of the Japanese rules file
   std::array<char, 5> str_part{};                  // Part: one digit per English dictionary
   int Mode = 1;                                    // decoration of the written translation
   std::array<char, 2> str_mlt{};                   // Multi

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "converter/import/formats.h"
+#include "converter/import/part_marks.h"
 #include "converter/import/sjis_text.h"
 #include "converter/import/source_file.h"
 
@@ -49,9 +50,29 @@ bool all_digits(std::string_view t) {
   return true;
 }
 
+// Whether a tag names how a word conjugates: v1, v5k, vk, vs, vs-i, adj-i ...
+// (vi and vt say only whether a verb takes an object).
+bool conjugates(std::string_view t) {
+  return (tag_parts(t) == kVerb && t != "vi" && t != "vt") || t == "adj-i" || t == "adj-ix";
+}
+
+// A tag as a part mark, which holds 5 bytes: a longer one loses its
+// hyphens, then is cut (adj-ix -> adjix, aux-adj -> auxad).
+std::string mark_tag(std::string_view t) {
+  std::string m(t);
+  if (m.size() > kMaxPartTag) std::erase(m, '-');
+  if (m.size() > kMaxPartTag) m.resize(kMaxPartTag);
+  for (char& c : m)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return m;
+}
+
 // Removes the leading tag groups of a gloss; returns the part bits they name
-// (0 when they name none). A sense number "(2)" sets new_sense.
-unsigned char strip_tags(std::string_view& g, bool& new_sense) {
+// (0 when they name none). A sense number "(2)" sets new_sense. form gets
+// the tag of its sense's part as a mark: the first tag of a conjugation,
+// else the first of a part of speech; it is left as it was when none is.
+unsigned char strip_tags(std::string_view& g, bool& new_sense, std::string& form) {
+  bool form_conjugates = false, form_set = false;
   unsigned char parts = 0;
   for (;;) {
     while (!g.empty() && g.front() == ' ') g.remove_prefix(1);
@@ -62,8 +83,14 @@ unsigned char strip_tags(std::string_view& g, bool& new_sense) {
     std::string_view tags = g.substr(1, close - 1);
     while (!tags.empty()) {
       const std::size_t comma = tags.find(',');
-      parts |= tag_parts(tags.substr(0, comma));
-      new_sense = new_sense || all_digits(tags.substr(0, comma));
+      const std::string_view tag = tags.substr(0, comma);
+      parts |= tag_parts(tag);
+      new_sense = new_sense || all_digits(tag);
+      if (!form_conjugates && (conjugates(tag) || (!form_set && tag_parts(tag)))) {
+        form = mark_tag(tag);
+        form_conjugates = conjugates(tag);
+        form_set = true;
+      }
       if (comma == std::string_view::npos) break;
       tags.remove_prefix(comma + 1);
     }
@@ -153,6 +180,8 @@ void parse_edict_line(ImportRun& run, std::string_view line, std::size_t line_no
   }
   unsigned char parts = 0;
   unsigned char sense = 0;
+  std::string form;
+  bool any_conjugates = false;
   while (!glosses.empty()) {
     const std::size_t end = glosses.find('/');
     std::string_view g = glosses.substr(0, end);
@@ -164,15 +193,20 @@ void parse_edict_line(ImportRun& run, std::string_view line, std::size_t line_no
     if (g.substr(0, 4) == "EntL") continue;
     // A sense without a part of speech of its own keeps the one before it.
     bool new_sense = false;
-    const unsigned char p = strip_tags(g, new_sense);
+    const unsigned char p = strip_tags(g, new_sense, form);
     if (p) parts = p;
     if (new_sense && !e.items.empty() && sense < 255) ++sense;
     if (g.empty()) continue;
     e.items.emplace_back(g);
     e.item_parts.push_back(parts);
     e.item_sense.push_back(sense);
+    e.item_forms.push_back(form);
+    any_conjugates = any_conjugates || conjugates(form) || form == "adjix";
     e.parts |= parts;
   }
+  // A Japanese headword's items carry their part as marks where a sense
+  // conjugates, for the Japanese rules to check; other lines read as ever.
+  if (run.source.reverse || !any_conjugates) e.item_forms.clear();
   if (run.source.reverse) note_glosses(e);
   // Japanese headwords take no part codes; the parts serve --reverse.
   if (!run.source.reverse) e.parts = 0;

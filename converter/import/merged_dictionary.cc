@@ -208,12 +208,13 @@ struct BlockItem {
   std::string_view note;  // put beside the text in parentheses, or empty
   unsigned char parts = 0;
   unsigned char weight = 1;
+  std::string_view form;  // the tag of its part mark, or empty
 };
 
 // Appends a block of the items; returns its offset, or kNone when no item
 // is left. Each item is written where the block holds it: its length byte,
 // its part bits, its weight, its bytes, then its note's length byte and
-// bytes. An item that is a pronunciation or holds a character Shift-JIS
+// bytes, then its form's. An item that is a pronunciation or holds a character Shift-JIS
 // lacks is dropped rather than written with "?" in it; so is a note.
 std::uint32_t add_block(ImportRun& run, const std::vector<BlockItem>& items, std::string_view first_head, Where where) {
   std::string& blocks = run.dict.blocks;
@@ -252,6 +253,8 @@ std::uint32_t add_block(ImportRun& run, const std::vector<BlockItem>& items, std
       blocks[note_at] = static_cast<char>(blocks.size() - note_at - 1);
     else
       blocks.resize(note_at + 1);
+    blocks += static_cast<char>(is_part_tag(item.form) ? item.form.size() : 0);
+    if (is_part_tag(item.form)) blocks.append(item.form);
   }
   if (blocks.size() == start) return MergedDictionary::kNone;
   blocks += '\0';
@@ -436,7 +439,8 @@ void add_entry(ImportRun& run, const Entry& e) {
                        k < e.item_parts.size() ? e.item_parts[k] : e.parts,
                        static_cast<unsigned char>((e.common ? 4 : 2) + (sense == 0   ? 2
                                                                         : sense == 1 ? 1
-                                                                                     : 0))});
+                                                                                     : 0)),
+                       k < e.item_forms.size() ? std::string_view(e.item_forms[k]) : std::string_view()});
     }
     const std::uint32_t block = add_block(run, items, first, where);
     if (block == MergedDictionary::kNone) {
@@ -471,7 +475,7 @@ void add_entry(ImportRun& run, const Entry& e) {
     const bool plain = e.items[k].find('(') == std::string::npos;
     const auto weight = static_cast<unsigned char>((e.common ? 6 : 2) + (plain ? 2 : 0) + (first_of_sense ? 1 : 0) +
                                                    (first_sense ? 1 : 0));
-    const std::uint32_t block = add_block(run, {{first, note, parts, weight}}, first, where);
+    const std::uint32_t block = add_block(run, {{first, note, parts, weight, {}}}, first, where);
     if (block == MergedDictionary::kNone) {
       run.report.note(Note::kEmptyMeaning, where, first);
       return;
@@ -498,6 +502,7 @@ struct Ranked {
   std::string_view note;  // shown beside it in parentheses, or empty
   std::uint32_t score;
   unsigned char parts;
+  std::string_view form;  // a Japanese headword's part mark, or empty
 };
 
 // An item with its note: "すべた (ugly woman)".
@@ -581,7 +586,9 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
       const auto weight = static_cast<unsigned char>(d.blocks[p + 2]);
       const std::size_t note_len = static_cast<unsigned char>(d.blocks[p + 3 + n]);
       const std::string_view note(d.blocks.data() + p + 4 + n, note_len);
-      p += 4 + n + note_len;
+      const std::size_t form_len = static_cast<unsigned char>(d.blocks[p + 4 + n + note_len]);
+      const std::string_view form(d.blocks.data() + p + 5 + n + note_len, form_len);
+      p += 5 + n + note_len + form_len;
       auto same =
           std::find_if(ranked_items.begin(), ranked_items.end(), [&](const Ranked& x) { return x.text == item; });
       if (same != ranked_items.end()) {
@@ -590,9 +597,10 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
         same->parts |= parts;
         // An item that some record gives plainly needs no note.
         if (note.empty()) same->note = {};
+        if (same->form.empty()) same->form = form;
         continue;
       }
-      ranked_items.push_back({item, note, weight, parts});
+      ranked_items.push_back({item, note, weight, parts, form});
     }
   }
   rank_items(ranked_items);
@@ -606,13 +614,21 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
       if (ranked_items[k].parts != ranked_items[0].parts) return true;
     return false;
   };
-  const bool marked = marks_needed(ranked_items.size());
+  // A Japanese headword's line is marked where an item has a form: the
+  // Japanese rules check the base form's part in them.
+  auto forms_in = [&](std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k)
+      if (!ranked_items[k].form.empty()) return true;
+    return false;
+  };
+  const bool formed = !part_codes && forms_in(ranked_items.size());
+  const bool marked = formed || marks_needed(ranked_items.size());
+  auto tag_of = [formed](const Ranked& item) { return formed ? item.form : part_tag(item.parts); };
   MarkedItems at;
   std::size_t taken = 0, cut = 0;
   for (const Ranked& item : ranked_items) {
     const std::string_view text = shown_item(item);
-    const std::size_t need =
-        marked ? marked_item_size(at, part_tag(item.parts), text) : text.size() + (taken == 0 ? 0 : 1);
+    const std::size_t need = marked ? marked_item_size(at, tag_of(item), text) : text.size() + (taken == 0 ? 0 : 1);
     if (cut > 0 || taken == kMaxItems || used + need > kMaxLine) {
       ++cut;
       continue;
@@ -620,7 +636,7 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
     if (marked) {
       static std::string scratch;
       scratch.clear();
-      append_marked_item(scratch, at, part_tag(item.parts), text);
+      append_marked_item(scratch, at, tag_of(item), text);
     }
     ++taken;
     used += need;
@@ -636,11 +652,11 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
     out += ' ';
   }
   MarkedItems writing;
-  const bool marks = marked && marks_needed(taken);
+  const bool marks = formed ? forms_in(taken) : marked && marks_needed(taken);
   for (std::size_t k = 0; k < taken; ++k) {
     const Ranked& item = ranked_items[k];
     if (marks) {
-      append_marked_item(out, writing, part_tag(item.parts), shown_item(item));
+      append_marked_item(out, writing, tag_of(item), shown_item(item));
     } else {
       if (k) out += ',';
       out.append(shown_item(item));

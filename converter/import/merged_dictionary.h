@@ -40,6 +40,7 @@ struct Entry {
   std::vector<unsigned char> item_parts;  // part bits per item, or empty
   std::vector<unsigned char> item_sense;  // sense number per item (from 0), or empty
   std::vector<std::string> item_notes;    // --reverse: a short gloss beside each item's, or empty
+  std::vector<std::string> item_forms;    // a part mark's tag per item (v1, v5k, adj-i ...), or empty
   unsigned char parts = 0;                // part bits of the record
   bool common = false;                    // the source marks the record as common
   std::size_t line = 0;                   // source line (or entry number) for messages
@@ -50,6 +51,7 @@ struct Entry {
     item_parts.clear();
     item_sense.clear();
     item_notes.clear();
+    item_forms.clear();
     parts = 0;
     common = false;
   }
@@ -73,7 +75,7 @@ struct Ref {
 struct MergedDictionary {
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   std::string words;        // headwords, Shift-JIS
-  std::string blocks;       // meaning blocks: items as (length, parts, weight, bytes), then a 0 byte
+  std::string blocks;       // meaning blocks: items as (length, parts, weight, bytes, note, form), then a 0 byte
   std::vector<Head> heads;  // in order of first arrival
   std::vector<Ref> refs;
   struct Slot {

@@ -200,20 +200,21 @@ const char kEdict[] =
     "速い [はやい] /(adj-i) fast/quick/EntL1234560X/\n"
     "ゆっくり /(adv) slowly/to take one's time/\n";
 
+// A verb's or an adjective's line marks its part for the Japanese rules.
 const std::string kEdictForward = dic_lines({
-    "走る to run,to travel (of a vehicle)",
-    "はしる to run,to travel (of a vehicle)",
-    "駆ける to run (race， esp. horse),to dash",
-    "駈ける to run (race， esp. horse),to dash",
-    "かける to run (race， esp. horse),to dash",
+    "走る {v5r}to run,to travel (of a vehicle)",
+    "はしる {v5r}to run,to travel (of a vehicle)",
+    "駆ける {v1}to run (race， esp. horse),to dash",
+    "駈ける {v1}to run (race， esp. horse),to dash",
+    "かける {v1}to run (race， esp. horse),to dash",
     "犬 dog,snoop",
     // The common word's meanings first.
     "いぬ dog,snoop",
     "狗 dog",
     // 〜 ends a word for the capture: 〜ごろ is refused.
     "頃 around 〜5 −5",
-    "速い fast,quick",
-    "はやい fast,quick",
+    "速い {adj-i}fast,quick",
+    "はやい {adj-i}fast,quick",
     "ゆっくり slowly,to take one's time",
 });
 
@@ -246,6 +247,26 @@ TEST(ImportEdict, EachKanjiHeadwordAndEachReadingInEucJpAndUtf8) {
                                                   "5"));
   EXPECT_NE(std::string::npos, kEdictForward.find("\x81\x7c"
                                                   "5"));
+}
+
+// The mark is the sense's conjugation (vs before n), else its part of
+// speech; a tag longer than a mark loses its hyphens; a reading shared by
+// a noun and a verb marks each item.
+TEST(ImportEdict, PartMarksOfJapaneseHeadwords) {
+  ScratchDir d;
+  d.write("e.utf8",
+          "勉強 [べんきょう] /(n,vs) (1) study/(2) diligence/(P)/\n"
+          "良い [いい] /(adj-ix) good/\n"
+          "居る [いる] /(v1,vi) to be/\n"
+          "射る [いる] /(v1,vt) to shoot/\n"
+          "鋳る [いる] /(n) (rare noun)/(v1) to cast/\n"
+          "縞 [しま] /(n) stripe/\n");
+  const Imported r = run_import(d, {"edict", "e.utf8"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(dic_lines({"勉強 {vs}study,diligence", "べんきょう {vs}study,diligence", "良い {adjix}good",
+                       "いい {adjix}good", "居る {v1}to be", "いる {v1}to be,to shoot,{n}(rare noun),{v1}to cast",
+                       "射る {v1}to shoot", "鋳る {n}(rare noun),{v1}to cast", "縞 stripe", "しま stripe"}),
+            r.dic);
 }
 
 TEST(ImportEdict, ReversedGlossesBecomeEnglishHeadwords) {

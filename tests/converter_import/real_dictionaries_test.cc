@@ -67,7 +67,7 @@ int RealDictionaries::status_ = -1;
 
 // One test: the script runs once (a few seconds, more under the sanitizers).
 TEST_F(RealDictionaries, ScriptBuildsThemAndMirkaFindsWords) {
-  for (const char* f : {"english.dic", "english.idx", "japanese.dic", "japanese.idx", "english.syn"})
+  for (const char* f : {"english.dic", "english.idx", "japanese.dic", "japanese.idx", "english.syn", "japanese.syn"})
     EXPECT_TRUE(dir_->exists(std::string("dicts/") + f)) << f;
   const std::string cfg = dir_->read("dicts/MIRKA.CFG");
   EXPECT_THAT(cfg, HasSubstr("Dic_1=english\r\nDic_2=user-en\r\nDic_5=japanese\r\nDic_6=user-ja\r\nSyn=english\r\n"));
@@ -96,6 +96,10 @@ TEST_F(RealDictionaries, ScriptBuildsThemAndMirkaFindsWords) {
   EXPECT_THAT(translate("犬 を見た", "犬"), HasSubstr("犬( dog"));
   EXPECT_THAT(translate("いぬ を見た", "いぬ"), HasSubstr("いぬ( dog"));
   EXPECT_THAT(translate("走る ことが好き", "走る"), HasSubstr("走る( to run"));
+  // Conjugations undone, the translation after the whole form.
+  EXPECT_THAT(translate("私はご飯を食べました。", "食べ"), HasSubstr("食べました( to eat"));
+  EXPECT_THAT(translate("それをしました。", "し"), HasSubstr("しました( to do"));
+  EXPECT_THAT(translate("駅まで歩いて行く", "歩"), HasSubstr("歩いて( to walk"));
 }
 
 }  // namespace

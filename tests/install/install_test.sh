@@ -21,7 +21,7 @@ expect_has() { case $1 in *"$2"*) ;; *) fail "$3: [$2] not in [$1]" ;; esac; }
 sjis_to_utf8() { iconv -c -f CP932 -t UTF-8; }
 # The shipped settings without Base, Senses, Items and Fallback, which these
 # runs predate.
-old_settings() { sed -i "/^\(Base\|Senses\|Items\|Fallback\)=/d" "$1"; }
+old_settings() { sed -i "/^\(Base\|Senses\|Items\|Fallback\|JSyn\)=/d" "$1"; }
 
 # Runs the bash completion of program $1, as an interactive bash loads
 # it, for the words "$2" (the last one is completed); prints the choices
@@ -48,7 +48,7 @@ prefix)
   "$MIRKA_CMAKE" --install "$MIRKA_BUILD" --prefix "$prefix" >/dev/null
   for f in bin/mirka bin/lexmap bin/mirka-edit \
            share/mirka/MIRKA.CFG share/mirka/english.dic share/mirka/japanese.dic \
-           share/mirka/english.syn share/mirka/sample.txt share/mirka/pdic/standard.txt share/mirka/dictionaries.sh \
+           share/mirka/english.syn share/mirka/japanese.syn share/mirka/sample.txt share/mirka/pdic/standard.txt share/mirka/dictionaries.sh \
            share/vim/vimfiles/pack/mirka/start/mirka/plugin/mirka.vim \
            share/vim/vimfiles/pack/mirka/start/mirka/doc/tags \
            share/nvim/site/pack/mirka/start/mirka/plugin/mirka.vim share/emacs/site-lisp/mirka.el \
