@@ -76,15 +76,20 @@ bool find_exact(Run& r, const Candidate& c) {
 
 // The index of the first candidate (they come longest first) that a
 // dictionary of the chain holds, or -1; no dictionary is left open. A hit
-// stops the search for shorter ones.
-int longest_held(Run& r, const Candidate* cands, int n) {
+// stops the search for shorter ones, unless verb_first and the hit is no
+// form of a word that conjugates while a shorter one is: after a noun,
+// すると is する and と, not "thereupon".
+int longest_held(Run& r, const Candidate* cands, int n, bool verb_first = false) {
   int best = n;
-  visit_chain(r, [cands, &best](Run& run) {
+  visit_chain(r, [cands, n, verb_first, &best](Run& run) {
     for (int i = 0; i < best; ++i) {
-      if (find_exact(run, cands[i])) {
-        best = i;
-        break;
-      }
+      if (!find_exact(run, cands[i])) continue;
+      int pick = i;
+      for (int j = i + 1; verb_first && !run.rules.conj.conjugates && j < n; ++j)
+        if (find_exact(run, cands[j]) && run.rules.conj.conjugates) pick = j;
+      // A later dictionary's hit must be longer to count.
+      if (pick < best) best = pick;
+      break;
     }
     return best > 0;
   });
@@ -108,10 +113,10 @@ bool take(Run& r, const Candidate& c) {
 
 // Probes the candidates and takes the longest held; on a miss the capture
 // is as it was and no dictionary is open.
-bool take_longest(Run& r, const Candidate* cands, int n) {
+bool take_longest(Run& r, const Candidate* cands, int n, bool verb_first = false) {
   if (n == 0) return false;
   const Capture saved = r.cap;
-  const int best = longest_held(r, cands, n);
+  const int best = longest_held(r, cands, n, verb_first);
   if (best >= 0 && take(r, cands[best])) return true;
   if (best >= 0) dict::put_back(r.dic, r.kept);
   r.cap = saved;
@@ -163,7 +168,17 @@ bool find_longest_run(Run& r) {
     c.span = {begin, stop};
     c.words[0] = c.span;
   }
-  if (take_longest(r, cands.data(), n)) return true;
+  // A run that begins after a kanji or katakana of its word is more often
+  // an ending (実行すると, タイプします) than a word of its own.
+  bool after_stem = false;
+  if (begin > static_cast<int>(cap.csrX) - cap.pw) {
+    const std::string_view line(cap.cursor_line.data(), static_cast<size_t>(end));
+    const size_t before = platform::text::char_start(line, static_cast<size_t>(begin - 1));
+    const auto lead = static_cast<unsigned char>(line[before]);
+    const auto trail = before + 1 < line.size() ? static_cast<unsigned char>(line[before + 1]) : 0;
+    after_stem = lead >= 0x88 || lead == 0x83 || (lead == 0x81 && trail == 0x5B);
+  }
+  if (take_longest(r, cands.data(), n, after_stem)) return true;
   r.dic.Dic = last;
   r.dic.SeekNo = 0;
   dict::open_kept(r.cfg, r.cap, r.dic, r.kept);

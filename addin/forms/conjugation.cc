@@ -73,6 +73,21 @@ bool try_rules(Search& s, const Word& form, int size, const char* made_as, int d
   return false;
 }
 
+// A rule whose ending and replacement are the whole word says which of the
+// word's parts it is as written: する is the verb "to do" before 擦る.
+void take_own_part(const Capture& cap, Conjugations& conj, const Dictionary& dic) {
+  const std::string_view word(cap.str.data(), static_cast<size_t>(cap.size));
+  for (int i = 0; i < conj.count; ++i) {
+    const SynInfo& rule = conj.table[static_cast<size_t>(i)];
+    if (!is_word_rule(rule) || word != rule.pSufWord.data() || word != rule.pBchange.data() ||
+        rule.pOrgPart[0] == '\0' || !meaning_has_part(dic, rule.pOrgPart.data()))
+      continue;
+    conj.chain[0] = i;
+    conj.depth = 1;
+    return;
+  }
+}
+
 }  // namespace
 
 bool is_word_rule(const SynInfo& s) { return kind_is(s, 's'); }
@@ -99,6 +114,7 @@ bool find_conjugated(Capture& cap, Conjugations& conj, Dictionary& dic, const Lo
 bool find_japanese(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup) {
   Conjugations& conj = rules.conj;
   conj.depth = 0;
+  conj.conjugates = false;
   const bool written = lookup(cap, dic);
   if (conj.count == 0) return written;
   auto restores_to = [&conj](std::string_view tag) {
@@ -106,8 +122,13 @@ bool find_japanese(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lo
       if (conj.table[static_cast<size_t>(i)].pOrgPart.data() == tag) return true;
     return false;
   };
-  if (written && any_item_part(dic, restores_to)) return true;
+  conj.conjugates = true;
+  if (written && any_item_part(dic, restores_to)) {
+    take_own_part(cap, conj, dic);
+    return true;
+  }
   if (find_conjugated(cap, conj, dic, lookup)) return true;
+  conj.conjugates = false;
   return written && lookup(cap, dic);
 }
 

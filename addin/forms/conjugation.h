@@ -30,7 +30,8 @@ bool find_conjugated(Capture& cap, Conjugations& conj, Dictionary& dic, const Lo
 // cap.str as written, or the base form the rules restore it to. A restored
 // form wins over the same text found as written unless that line conjugates
 // itself (a part some rule restores to): した is する, not 下, while くれる
-// stays くれる.
+// stays くれる. conj.conjugates tells whether the hit is a form of a word
+// that conjugates.
 bool find_japanese(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup);
 
 // The notes of the chain that made the candidate, the base form's rule

@@ -23,6 +23,7 @@ struct Conjugations {
   int count = 0;
   std::array<int, kConjugationChain> chain{};  // table indexes, the rule applied to the word first
   int depth = 0;                               // 0: the candidate is the word as written
+  bool conjugates = false;                     // the hit is a form of a word that conjugates
 };
 
 struct Rules {

@@ -36,6 +36,8 @@ const std::vector<std::string> kDictionary = {
     "くる {v5r}to reel,{vk}to come",
     "くれる {v1}to give",
     "きる {v5r}to cut,{v1}to wear",
+    "すると thereupon",
+    "実行 {vs}execution",
     "しま island",
     "した tongue",
     "して doer",
@@ -128,6 +130,8 @@ TEST(Conjugations, ThePartDecidesAndSomeFormsStay) {
       {"食べ", "食( food )べ"},
       // No rule makes anything of しま.
       {"しま", "しま( island )"},
+      // する as written is the verb "to do" (its own rule), not 擦る.
+      {"する", "する( to do )"},
   });
 }
 
@@ -139,6 +143,11 @@ TEST(Conjugations, RunsFromTheCursorUnderLongest) {
   const int on_shi = static_cast<int>(sjis("それを").size()) + 1;
   EXPECT_EQ("それをしました( to do (past) )。", written("それをしました。", on_shi));
   EXPECT_EQ("歩いて( to walk )行く", written("歩いて行く", 1));
+  // After a noun, a run is more often an ending than a word of its own:
+  // する and と, not "thereupon"; at the start of a run it is the word.
+  const int on_suru = static_cast<int>(sjis("実行").size()) + 1;
+  EXPECT_EQ("実行する( to do )と", written("実行すると", on_suru));
+  EXPECT_EQ("すると( thereupon )", written("すると", 1));
 }
 
 TEST(Conjugations, WithoutTheKeyAsBefore) {
