@@ -699,7 +699,7 @@ ARGS are the words for mirka lookup, LABEL names them in a message."
                     (if (> (length msg) 0) (concat ": " msg) "")))
       ;; The run's order: the word whole, then the run from point.
       (let* ((first (car answers))
-             (word (cdr (assq 'word first)))
+             (word (decode-coding-string (nth 1 what) 'utf-8))
              (whole (cl-some (lambda (h) (equal (cdr (assq 'form h)) word)) (cdr (assq 'hits first))))
              (pick (if (and (cdr answers) (not whole) (eq (cdr (assq 'found (cadr answers))) t))
                        (cadr answers)

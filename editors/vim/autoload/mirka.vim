@@ -890,7 +890,7 @@ function! mirka#lookup_lines(what) abort
   endif
   " The run's order: the word whole, then the run from the cursor.
   let first = answers[0]
-  let whole = !empty(filter(copy(get(first, 'hits', [])), 'v:val.form ==# first.word'))
+  let whole = !empty(filter(copy(get(first, 'hits', [])), 'v:val.form ==# a:what.label'))
   let pick = len(answers) > 1 && !whole && get(answers[1], 'found', v:false) ? answers[1] : first
   let lines = s:peek_lines(pick)
   if empty(lines)
