@@ -1,5 +1,6 @@
 #include "addin/word_fallbacks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -50,7 +51,7 @@ bool search_parts(Run& r, std::string_view word, const FindInOpen& find) {
   int parts = 1;
   for (const char c : word) parts += is_joint(c);
   const int cap = forms::item_cap(r.cfg);
-  const int share = cap > 0 ? (cap + parts - 1) / parts : 0;
+  const int share = cap > 0 ? std::max(1, cap / parts) : 0;
   bool any = false;
   for (size_t from = 0; from <= word.size();) {
     size_t to = word.find_first_of("-_", from);
