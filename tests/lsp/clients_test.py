@@ -15,8 +15,10 @@ ELPA = "/usr/share/emacs/site-lisp/elpa"
 DEADLINE = 120  # for a whole client run; each wait inside is for a condition
 
 # 😀 and é have no Shift-JIS form, and — comes back from it as ―.
-TEXT = "😀 é runs — ok\n辞書と林檎、😀翻訳。\n"
-WRITTEN = "😀 é runs( 走る_(3sg),運営する_(3sg) ) — ok\n辞書と林檎、😀翻訳。\n"
+TEXT = "😀 é runs — ok dog\n辞書と林檎、😀翻訳。\n"
+WRITTEN = "😀 é runs( 走る_(3sg),運営する_(3sg) ) — ok dog\n辞書と林檎、😀翻訳。\n"
+# Where "dog" is then, in UTF-16 units; the server must have had the change.
+DOG_BEFORE, DOG_AFTER = 15, 15 + len("( 走る_(3sg),運営する_(3sg) )")
 
 
 def sjis(s):
@@ -27,7 +29,7 @@ class Clients(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="mirka-lsp-clients-")
         self.write("MIRKA.CFG", b"Dic_1=en\r\nDic_5=ja\r\nSyn=r\r\nPart=1\r\nLongest=1\r\n")
-        self.write("en.dic", sjis("run v 走る,運営する\r\n"))
+        self.write("en.dic", sjis("run v 走る,運営する\r\ndog n 犬\r\n"))
         self.write("ja.dic", sjis("辞書 dictionary\r\n林檎 apple\r\n"))
         self.write("r.syn", b"s\tv\ts\t_\t(3sg)\tv\r\n")
         self.write("text.txt", TEXT.encode())
@@ -36,7 +38,7 @@ class Clients(unittest.TestCase):
         self.env = {k: v for k, v in os.environ.items() if k != "MIRKA_CFG"}
         self.env.update(HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_CACHE_HOME=home + "/cache",
                         XDG_DATA_HOME=home + "/data", XDG_STATE_HOME=home + "/state", LC_ALL="C.UTF-8",
-                        MIRKA=MIRKA)
+                        MIRKA=MIRKA, DOG_BEFORE=str(DOG_BEFORE), DOG_AFTER=str(DOG_AFTER))
 
     def tearDown(self):
         shutil.rmtree(self.dir)
@@ -60,6 +62,8 @@ class Clients(unittest.TestCase):
         self.assertIn("dictionary", self.read("hover-ja"), log)
         self.assertEqual(WRITTEN, self.read("applied"), log)
         self.assertEqual(TEXT, self.read("undone"), log)
+        self.assertIn("犬", self.read("hover-applied"), log)
+        self.assertIn("犬", self.read("hover-undone"), log)
 
     @unittest.skipUnless(shutil.which("nvim"), "no nvim")
     def test_neovim(self):
@@ -107,14 +111,17 @@ vim.cmd("let &undolevels = &undolevels")  -- what follows is a change of its own
 vim.lsp.util.apply_workspace_edit(actions[1].edit, client.offset_encoding)
 local function text() return table.concat(vim.api.nvim_buf_get_lines(buf, 0, -1, false), "\n") .. "\n" end
 put("applied", text())
+put("hover-applied", hover(0, tonumber(os.getenv("DOG_AFTER"))))
 vim.cmd("undo")
 put("undone", text())
+put("hover-undone", hover(0, tonumber(os.getenv("DOG_BEFORE"))))
 vim.lsp.stop_client(id)
 vim.wait(10000, function() return vim.lsp.get_client_by_id(id) == nil end, 10)
 vim.cmd("qall!")
 """
 
 # eglot-ensure connects after a command; in batch one is run by hand.
+# Columns are Emacs's characters: 😀 is one, where UTF-16 counts two.
 # Hover through eldoc's function, the code action through eglot's own.
 EGLOT_TEST = r"""
 (setq package-directory-list (list "/usr/share/emacs/site-lisp/elpa"))
@@ -134,6 +141,8 @@ EGLOT_TEST = r"""
 (run-hooks 'post-command-hook)
 (wait-for "the server" (lambda () (and (eglot-current-server) (eglot--server-capable :hoverProvider))))
 (defun hover-at (line col)
+  ;; What eglot sends when Emacs is idle, which it never is in batch.
+  (eglot--signal-textDocument/didChange)
   (goto-char (point-min)) (forward-line line) (forward-char col)
   (let (got)
     (eglot-hover-eldoc-function (lambda (info &rest _) (setq got (or info "nil"))))
@@ -149,8 +158,10 @@ EGLOT_TEST = r"""
   (eglot--apply-workspace-edit (plist-get action :edit))
   (undo-boundary)
   (test-put "applied" (buffer-string))
+  (test-put "hover-applied" (hover-at 0 (1- (string-to-number (getenv "DOG_AFTER")))))
   (undo)
-  (test-put "undone" (buffer-string)))
+  (test-put "undone" (buffer-string))
+  (test-put "hover-undone" (hover-at 0 (1- (string-to-number (getenv "DOG_BEFORE"))))))
 (set-buffer-modified-p nil)
 (eglot-shutdown (eglot-current-server))
 (kill-emacs 0)
