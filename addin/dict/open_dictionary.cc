@@ -278,8 +278,12 @@ void put_back(Dictionary& dic, KeptDictionaries* kept) {
     return;
   }
   KeptDictionary& k = (*kept)[static_cast<size_t>(dic.Dic - 1)];
-  if (!platform::files::status_of(dic.f_dic.data(), k.dic_seen) ||
-      !platform::files::status_of(dic.f_inx.data(), k.inx_seen)) {
+  // Kept as the open files are, so that a change made while they were
+  // searched shows at the next open; and only while the names are theirs.
+  platform::files::Status named_d, named_x;
+  if (!platform::files::status(dic.fp_d.fd(), k.dic_seen) || !platform::files::status(dic.fp_x.fd(), k.inx_seen) ||
+      !platform::files::status_of(dic.f_dic.data(), named_d) || !same_file(named_d, k.dic_seen) ||
+      !platform::files::status_of(dic.f_inx.data(), named_x) || !same_file(named_x, k.inx_seen)) {
     close_dictionary(dic);
     return;
   }
