@@ -178,7 +178,10 @@ int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* 
   int e = converter::open_safe_output(o, destination.c_str());
   if (e == 0) {
     const bool whole = write_dictionary(run.dict, run.report, destination, [&](std::string_view bytes) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), o.fp) == bytes.size()) return true;
+      if (std::fwrite(bytes.data(), 1, bytes.size(), o.fp) == bytes.size()) {
+        converter::start_writeback(o);
+        return true;
+      }
       e = errno ? errno : EIO;
       return false;
     });

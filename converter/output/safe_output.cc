@@ -1,6 +1,7 @@
 // Writing a destination under a temporary name and renaming it into place.
 #include "converter/output/safe_output.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,11 @@ int open_safe_output(SafeOutput& o, const char* destination) {
   std::setvbuf(o.fp, nullptr, _IONBF, 0);
   o.temp = o.file.temp();
   return 0;
+}
+
+void start_writeback(const SafeOutput& o) {
+  // Only a file that will be synced: a device written in place is not.
+  if (o.fp && !o.temp.empty()) ::sync_file_range(::fileno(o.fp), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 int commit_safe_output(SafeOutput& o) {

@@ -31,6 +31,10 @@ struct SafeOutput {
 // the failure, with nothing left behind.
 int open_safe_output(SafeOutput& o, const char* destination);
 
+// Starts the bytes written so far on their way to the disk without waiting
+// for them, so that the sync of the commit finds little left to do.
+void start_writeback(const SafeOutput& o);
+
 // Syncs and closes the file and renames it over the destination. Returns 0,
 // or the errno of the first failure; then the temporary file is removed and
 // the destination is untouched.
