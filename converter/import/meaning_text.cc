@@ -1,12 +1,18 @@
 #include "converter/import/meaning_text.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "converter/import/sjis_text.h"
 
 namespace importer {
 
 namespace {
+
+// Sixteen bytes, compared at once (GCC's and Clang's vectors).
+using Block = unsigned char __attribute__((vector_size(16)));
 
 struct NamedEntity {
   const char* name;
@@ -50,7 +56,7 @@ bool breaks_item(std::string_view tag) {
   return false;
 }
 
-void end_item(std::string& cur, std::vector<std::string>& items) {
+void end_item(std::string& cur, std::vector<std::string>& items, std::vector<std::string>* spare) {
   std::size_t b = 0;
   while (b < cur.size() && (cur[b] == ' ' || cur[b] == '\t')) ++b;
   // A sense number: "1. ", "2) ".
@@ -59,8 +65,53 @@ void end_item(std::string& cur, std::vector<std::string>& items) {
   if (d > b && d - b <= 3 && d + 1 < cur.size() && (cur[d] == '.' || cur[d] == ')') && cur[d + 1] == ' ') b = d + 2;
   std::size_t e = cur.size();
   while (e > b && (cur[e - 1] == ' ' || cur[e - 1] == '\t')) --e;
-  if (e > b) items.emplace_back(cur, b, e - b);
+  if (e > b && spare && !spare->empty()) {
+    items.push_back(std::move(spare->back()));
+    spare->pop_back();
+    items.back().assign(cur, b, e - b);
+  } else if (e > b) {
+    items.emplace_back(cur, b, e - b);
+  }
   cur.clear();
+}
+
+// Bytes that need a look: the item ends, escapes, markup.
+struct Stops {
+  std::array<bool, 256> is{};
+  Block each[6];  // each of them in every byte, the first again where fewer
+};
+
+Stops stops_of(std::string_view chars) {
+  Stops t;
+  for (std::size_t k = 0; k < 6; ++k) {
+    const char c = chars[k < chars.size() ? k : 0];
+    t.is[static_cast<unsigned char>(c)] = true;
+    std::memset(&t.each[k], c, sizeof(Block));
+  }
+  return t;
+}
+
+// The first stop at or after i, or the end: sixteen bytes at a time while
+// none is among them, as most bytes of a meaning are none.
+std::size_t next_stop(std::string_view text, std::size_t i, const Stops& stop) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  for (; i + sizeof(Block) <= n; i += sizeof(Block)) {
+    Block x;
+    std::memcpy(&x, p + i, sizeof x);
+    const auto hit = (x == stop.each[0]) | (x == stop.each[1]) | (x == stop.each[2]) | (x == stop.each[3]) |
+                     (x == stop.each[4]) | (x == stop.each[5]);
+    std::uint64_t half[2];
+    std::memcpy(half, &hit, sizeof half);
+    if (half[0] | half[1]) {
+      // The first hit's byte, where the first byte is the lowest.
+      if constexpr (std::endian::native == std::endian::little)
+        return i + static_cast<std::size_t>(half[0] ? std::countr_zero(half[0]) : 64 + std::countr_zero(half[1])) / 8;
+      break;
+    }
+  }
+  while (i < n && !stop.is[static_cast<unsigned char>(p[i])]) ++i;
+  return i;
 }
 
 }  // namespace
@@ -102,37 +153,29 @@ std::size_t decode_entity(std::string_view s, std::size_t i, std::string& out) {
   return 0;
 }
 
-void split_meaning(std::string_view text, MeaningForm form, std::vector<std::string>& items, bool cut) {
+void split_meaning(std::string_view text, MeaningForm form, std::vector<std::string>& items, bool cut,
+                   std::vector<std::string>* spare) {
   // Kept from call to call: one record after another, they need no new
   // memory.
   static std::string cur, ent;
   cur.clear();
   const bool markup = form != MeaningForm::kPlain;
   std::size_t i = 0;
-  // Bytes that need a look: the item ends, escapes, markup.
-  using Stops = std::array<bool, 256>;
-  static constexpr auto stops_of = [](std::string_view chars) {
-    Stops t{};
-    for (const char c : chars) t[static_cast<unsigned char>(c)] = true;
-    return t;
-  };
-  static constexpr Stops kPlainStops = stops_of("\n,;"), kHtmlStops = stops_of("\n,;<&"),
-                         kTsvStops = stops_of("\n,;<&\\");
+  static const Stops kPlainStops = stops_of("\n,;"), kHtmlStops = stops_of("\n,;<&"), kTsvStops = stops_of("\n,;<&\\");
   const Stops& stop = form == MeaningForm::kPlain ? kPlainStops : form == MeaningForm::kHtml ? kHtmlStops : kTsvStops;
   while (i < text.size()) {
-    std::size_t j = i;
-    while (j < text.size() && !stop[static_cast<unsigned char>(text[j])]) ++j;
+    const std::size_t j = next_stop(text, i, stop);
     cur.append(text.data() + i, j - i);
     i = j;
     if (i == text.size()) break;
     const char c = text[i];
     if (c == '\n' || c == ',' || c == ';') {
-      end_item(cur, items);
+      end_item(cur, items, spare);
       ++i;
     } else if (c == '\\' && form == MeaningForm::kTsv && i + 1 < text.size()) {
       const char e = text[i + 1];
       if (e == 'n')
-        end_item(cur, items);
+        end_item(cur, items, spare);
       else if (e == 't')
         cur += ' ';
       else if (e == '\\')
@@ -147,7 +190,7 @@ void split_meaning(std::string_view text, MeaningForm form, std::vector<std::str
         ++i;
         continue;
       }
-      if (breaks_item(text.substr(i + 1, close - i - 1))) end_item(cur, items);
+      if (breaks_item(text.substr(i + 1, close - i - 1))) end_item(cur, items, spare);
       // an inline tag (<b>, <i>, ...) leaves its text as it is
       i = close + 1;
     } else if (c == '&' && markup) {
@@ -165,7 +208,7 @@ void split_meaning(std::string_view text, MeaningForm form, std::vector<std::str
       ++i;
     }
   }
-  if (!cut) end_item(cur, items);
+  if (!cut) end_item(cur, items, spare);
 }
 
 }  // namespace importer

@@ -16,8 +16,10 @@ enum class MeaningForm {
 };
 
 // Appends the items of text to items. cut: text was cut short, and its
-// last item, which may be only part of one, is left out.
-void split_meaning(std::string_view text, MeaningForm form, std::vector<std::string>& items, bool cut = false);
+// last item, which may be only part of one, is left out. An item takes a
+// string of spare, when given, before new memory.
+void split_meaning(std::string_view text, MeaningForm form, std::vector<std::string>& items, bool cut = false,
+                   std::vector<std::string>* spare = nullptr);
 
 // Decodes one entity at s[i] ('&'); returns its length and sets out to its
 // text, or returns 0 when it is none.

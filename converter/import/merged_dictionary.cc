@@ -111,7 +111,15 @@ bool clean_item(std::string_view s, std::string& out) {
       continue;
     }
     char32_t cp;
-    i += next_char(s, i, cp);
+    // Most characters of a translation are of three bytes, and valid.
+    if ((c & 0xF0) == 0xE0 && i + 2 < n && (d[i + 1] & 0xC0) == 0x80 && (d[i + 2] & 0xC0) == 0x80 &&
+        (c != 0xE0 || static_cast<unsigned char>(d[i + 1]) >= 0xA0) &&
+        (c != 0xED || static_cast<unsigned char>(d[i + 1]) < 0xA0)) {
+      cp = static_cast<char32_t>((c & 0x0F) << 12 | (d[i + 1] & 0x3F) << 6 | (d[i + 2] & 0x3F));
+      i += 3;
+    } else {
+      i += next_char(s, i, cp);
+    }
     if (is_blank(cp) || cp < 0xA0) {
       gap = o > begin;
       continue;

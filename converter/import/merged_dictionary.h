@@ -44,9 +44,15 @@ struct Entry {
   unsigned char parts = 0;                // part bits of the record
   bool common = false;                    // the source marks the record as common
   std::size_t line = 0;                   // source line (or entry number) for messages
+  // Strings of earlier records' items, kept for their memory: the next
+  // record's items take them instead of new memory.
+  std::vector<std::string> spare;
+  static constexpr std::size_t kMostSpare = 64;
 
   void clear() {
     heads.clear();
+    for (std::string& item : items)
+      if (spare.size() < kMostSpare) spare.push_back(std::move(item));
     items.clear();
     item_parts.clear();
     item_sense.clear();

@@ -117,21 +117,22 @@ void take_parts_and_glosses(Entry& e) {
     if (kept != k) e.items[kept] = std::move(item);
     ++kept;
   }
+  for (std::size_t k = kept; k < e.items.size() && e.spare.size() < Entry::kMostSpare; ++k)
+    e.spare.push_back(std::move(e.items[k]));
   e.items.resize(kept);
 }
 
 // Takes the text fields of one entry's data into items; returns false when
 // it holds neither plain text nor HTML. seen collects the other types met.
 // cut: the data was cut short, and a field that runs to its end is cut too.
-bool data_items(std::string_view data, const std::string& types, std::vector<std::string>& items, std::string& seen,
-                bool cut) {
+bool data_items(std::string_view data, const std::string& types, Entry& e, std::string& seen, bool cut) {
   bool any = false;
   auto take = [&](char type, std::string_view field) {
     const bool short_field = cut && field.data() + field.size() == data.data() + data.size();
     if (type == 'm')
-      split_meaning(field, MeaningForm::kPlain, items, short_field), any = true;
+      split_meaning(field, MeaningForm::kPlain, e.items, short_field, &e.spare), any = true;
     else if (type == 'h')
-      split_meaning(field, MeaningForm::kHtml, items, short_field), any = true;
+      split_meaning(field, MeaningForm::kHtml, e.items, short_field, &e.spare), any = true;
     else if (seen.find(type) == std::string::npos && seen.size() < 16)
       seen += type;
   };
@@ -234,7 +235,7 @@ void parse_entries(ImportRun& run, const Ifo& ifo, std::string_view idx, const D
     e.heads.emplace_back(ie.word);
     seen.clear();
     const std::string_view data = data_bytes(dict, ie.off, std::min<std::uint64_t>(ie.size, kMaxMeaningSource));
-    if (data_items(data, ifo.types, e.items, seen, cut)) {
+    if (data_items(data, ifo.types, e, seen, cut)) {
       take_parts_and_glosses(e);
       add_entry(run, e);
     } else {

@@ -45,7 +45,7 @@ void parse_tsv_line(ImportRun& run, std::string_view line, std::size_t line_no, 
     run.report.note(Note::kLongMeaning, at_line(run.source.name, line_no), line.substr(0, tab));
     meaning = meaning.substr(0, kMaxMeaningSource);
   }
-  split_meaning(meaning, MeaningForm::kTsv, e.items, cut);
+  split_meaning(meaning, MeaningForm::kTsv, e.items, cut, &e.spare);
   add_entry(run, e);
 }
 
