@@ -25,7 +25,7 @@ done
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-cp "$root"/samples/*.dic "$root"/samples/english.syn "$work/"
+cp "$root"/samples/*.dic "$root"/samples/*.syn "$work/"
 sed 's/^Select=.*/Select=0/' "$root/samples/MIRKA.CFG" >"$work/MIRKA.CFG"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
 export EMACS_INHIBIT_AUTOMATIC_NATIVE_COMPILATION=1 LANG=C.UTF-8
