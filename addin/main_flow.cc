@@ -114,8 +114,11 @@ bool search_word(Run& r) {
   const bool japanese = r.cap.CharAtr == kCharAtrDoubleByte;
   r.rules.conj.depth = 0;
   if (longest && !japanese && find_phrase(r)) return true;
-  const FindInOpen as_captured = [](Run& run) {
-    if (run.cap.oldCharAtr == kCharAtrDoubleByte && run.rules.conj.count > 0) {
+  // Under Longest a cursor inside the word leaves its conjugations to the
+  // runs from the cursor: on な of になっています it is なる, not 担う.
+  const bool whole_word_forms = !longest || cursor_char_offset(r.cap) == 0;
+  const FindInOpen as_captured = [whole_word_forms](Run& run) {
+    if (run.cap.oldCharAtr == kCharAtrDoubleByte && run.rules.conj.count > 0 && whole_word_forms) {
       run.cap.str = run.cap.oldstr;
       run.cap.size = run.cap.oldsize;
       return forms::find_japanese(run.cap, run.rules, run.dic, lookup_hashable);

@@ -73,19 +73,31 @@ bool try_rules(Search& s, const Word& form, int size, const char* made_as, int d
   return false;
 }
 
-// A rule whose ending and replacement are the whole word says which of the
-// word's parts it is as written: する is the verb "to do" before 擦る.
-void take_own_part(const Capture& cap, Conjugations& conj, const Dictionary& dic) {
-  const std::string_view word(cap.str.data(), static_cast<size_t>(cap.size));
+// A rule whose ending is the whole word says what the word as written is,
+// before its own line: the same word of the rule's part (する is "to do"
+// before 擦る), or another form (される is する's passive). False, with
+// cap.str as it was, when no such rule finds its form.
+bool take_whole_word_rule(Capture& cap, Conjugations& conj, Dictionary& dic, const Lookup& lookup) {
+  const Word written = cap.str;
+  const int size = cap.size;
+  const std::string_view word(written.data(), static_cast<size_t>(size));
   for (int i = 0; i < conj.count; ++i) {
     const SynInfo& rule = conj.table[static_cast<size_t>(i)];
-    if (!is_word_rule(rule) || word != rule.pSufWord.data() || word != rule.pBchange.data() ||
-        rule.pOrgPart[0] == '\0' || !meaning_has_part(dic, rule.pOrgPart.data()))
-      continue;
-    conj.chain[0] = i;
-    conj.depth = 1;
-    return;
+    if (!is_word_rule(rule) || word != rule.pSufWord.data() || rule.pOrgPart[0] == '\0') continue;
+    const std::string_view repl = rule.pBchange.data();
+    if (repl.empty()) continue;
+    cap.str.fill('\0');
+    std::memcpy(cap.str.data(), repl.data(), repl.size());
+    cap.size = static_cast<int>(repl.size());
+    if (lookup(cap, dic) && meaning_has_part(dic, rule.pOrgPart.data())) {
+      conj.chain[0] = i;
+      conj.depth = 1;
+      return true;
+    }
   }
+  cap.str = written;
+  cap.size = size;
+  return false;
 }
 
 }  // namespace
@@ -124,7 +136,8 @@ bool find_japanese(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lo
   };
   conj.conjugates = true;
   if (written && any_item_part(dic, restores_to)) {
-    take_own_part(cap, conj, dic);
+    // The line found is read again unless a rule takes the word whole.
+    if (!take_whole_word_rule(cap, conj, dic, lookup)) lookup(cap, dic);
     return true;
   }
   if (find_conjugated(cap, conj, dic, lookup)) return true;

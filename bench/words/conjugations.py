@@ -159,6 +159,9 @@ def run(program, wd, line, col):
     at = 0
     while at < len(line) and line[at] == text[at]:
         at += 1
+    # "します(" took "( ... )" after it: the common part ran one byte into it.
+    while at > 0 and not text[at:].startswith(b"( ") and text[at - 1:].startswith(b"( "):
+        at -= 1
     return at, text[at:at + len(text) - len(line)]
 
 
@@ -224,11 +227,10 @@ def main():
         step = max(1, len(last) // n)
         with open(os.environ.get("SAMPLE_OUT", "sample.txt"), "w", encoding="utf-8") as out:
             for w, g, b in last[::step][:n]:
-                line = w[0].decode("cp932")
-                shown = w[0][:g[0]].decode("cp932", "replace") + "【" + g[1].decode("cp932", "replace") + "】"
-                out.write("%s\t%s\t%s\t%s\n" % (w[3], w[4], "ok" if right(b, g[1], "first") else "--",
-                                                 shown[-90:]))
-                del line
+                before = w[0][max(0, w[1] - 16):w[1]].decode("cp932", "replace")
+                taken = w[0][w[1]:g[0]].decode("cp932", "replace")
+                out.write("%s\t%s\t%s\t…%s[%s]%s\n" % (w[3], w[4], "ok" if right(b, g[1], "first") else "--", before,
+                                                      taken, g[1].decode("cp932", "replace")))
 
 
 if __name__ == "__main__":

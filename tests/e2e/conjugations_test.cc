@@ -37,6 +37,8 @@ const std::vector<std::string> kDictionary = {
     "くれる {v1}to give",
     "きる {v5r}to cut,{v1}to wear",
     "すると thereupon",
+    "される {v1}to be done",
+    "になう {v5u}to carry",
     "実行 {vs}execution",
     "しま island",
     "した tongue",
@@ -132,6 +134,8 @@ TEST(Conjugations, ThePartDecidesAndSomeFormsStay) {
       {"しま", "しま( island )"},
       // する as written is the verb "to do" (its own rule), not 擦る.
       {"する", "する( to do )"},
+      // A rule of the whole word goes before the word's own line.
+      {"される", "される( to do (pass) )"},
   });
 }
 
@@ -148,6 +152,10 @@ TEST(Conjugations, RunsFromTheCursorUnderLongest) {
   const int on_suru = static_cast<int>(sjis("実行").size()) + 1;
   EXPECT_EQ("実行する( to do )と", written("実行すると", on_suru));
   EXPECT_EQ("すると( thereupon )", written("すると", 1));
+  // A cursor inside the word: the runs from it, not the whole word
+  // (になっています would be になう).
+  EXPECT_EQ("になっています( to become )", written("になっています", static_cast<int>(sjis("に").size()) + 1));
+  EXPECT_EQ("になっています( to carry )", written("になっています", 1));
 }
 
 TEST(Conjugations, WithoutTheKeyAsBefore) {
