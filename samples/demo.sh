@@ -13,7 +13,8 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$here/english.dic" "$here/japanese.dic" "$here/MIRKA.CFG" "$work/"
-if [ -f "$here/english.syn" ]; then cp "$here/english.syn" "$work/"; fi
+# Every rules file the settings may name (Syn, JSyn).
+for syn in "$here"/*.syn; do [ -f "$syn" ] && cp "$syn" "$work/"; done
 # The dictionaries of scripts/dictionaries.sh, when it has been run: their
 # MIRKA.CFG names their directory.
 real="${MIRKA_DICTIONARIES:-${XDG_DATA_HOME:-$HOME/.local/share}/mirka}"

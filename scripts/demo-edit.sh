@@ -15,7 +15,7 @@ cmake --build build -j"$(nproc)" --target mirka mirka-edit >/dev/null
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/mirka-demo.XXXXXX")"
 cp samples/MIRKA.CFG samples/english.dic samples/japanese.dic samples/sample.txt "$work/"
-if [ -f samples/english.syn ]; then cp samples/english.syn "$work/"; fi
+for syn in samples/*.syn; do [ -f "$syn" ] && cp "$syn" "$work/"; done
 real="${MIRKA_DICTIONARIES:-${XDG_DATA_HOME:-$HOME/.local/share}/mirka}"
 if [ -f "$real/MIRKA.CFG" ]; then
   read -r -p "Use the real dictionaries in $real (made by scripts/dictionaries.sh)? [Y/n] " answer
