@@ -5,6 +5,7 @@
 #include <csignal>
 #include <deque>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string_view>
@@ -147,9 +148,11 @@ struct Looked {
   long long begin = 0, end = 0;  // the word, in the client's characters
 };
 
-Looked look_up(Server& sv, const Json& params) {
+// Params are never copied: a client's JSON may nest deeper than a copy's
+// recursion should go.
+Looked look_up(Server& sv, const Json& params, const Json& position) {
   const Document& d = document_of(sv, params);
-  const Position p = position_of(params.at("position"));
+  const Position p = position_of(position);
   Looked l;
   if (p.line < 0 || p.line >= static_cast<long long>(d.lines.size()) || p.character < 0) return l;
   refresh(sv);
@@ -206,7 +209,7 @@ std::string hover_text(Server& sv, const Looked& l) {
 }
 
 Json hover(Server& sv, const Json& params) {
-  const Looked l = look_up(sv, params);
+  const Looked l = look_up(sv, params, params.at("position"));
   if (!l.found) return nullptr;
   return {{"contents", {{"kind", "markdown"}, {"value", hover_text(sv, l)}}},
           {"range", {{"start", position_json(l.line, l.begin)}, {"end", position_json(l.line, l.end)}}}};
@@ -222,9 +225,7 @@ Json write_action(Server& sv, const std::string& uri, const Looked& l, const std
 }
 
 Json code_action(Server& sv, const Json& params) {
-  Json p = params;
-  p["position"] = params.at("range").at("start");
-  const Looked l = look_up(sv, p);
+  const Looked l = look_up(sv, params, params.at("range").at("start"));
   Json actions = Json::array();
   if (!l.found) return actions;
   const std::string uri = params.at("textDocument").at("uri").get<std::string>();
@@ -357,8 +358,8 @@ void read_ahead(Server& sv) {
     }
     Json m;
     if (!parse(sv, body, m)) continue;
-    if (m.is_object() && m.value("method", Json()) == "$/cancelRequest" && m.contains("params") &&
-        m["params"].is_object() && m["params"].contains("id")) {
+    if (m.is_object() && m.contains("method") && m["method"] == "$/cancelRequest" && m.contains("params") &&
+        m["params"].is_object() && m["params"].contains("id") && valid_id(m["params"]["id"])) {
       sv.cancelled.insert(m["params"]["id"].dump());
       continue;
     }
@@ -405,7 +406,8 @@ void handle(Server& sv, const Json& m) {
     if (request) reply_error(sv, id, kMethodNotFound, "no such method: " + name);
     return;
   }
-  const Json params = m.contains("params") ? m["params"] : Json::object();
+  static const Json kNoParams = Json::object();
+  const Json& params = m.contains("params") ? m["params"] : kNoParams;
   try {
     Json result = method->handle(sv, params);
     if (request) reply(sv, id, result);
@@ -423,7 +425,8 @@ void handle(Server& sv, const Json& m) {
 int serve(Run& r, int in, int out, const ServerHost& host) {
   // A client that went away ends the server at its next read, not by a signal.
   std::signal(SIGPIPE, SIG_IGN);
-  static Server sv(r, host, in, out);
+  const auto server = std::make_unique<Server>(r, host, in, out);
+  Server& sv = *server;
   std::string body, why;
   while (!sv.exited) {
     Json m;
