@@ -24,16 +24,19 @@ void join_words(std::string_view s, std::string& out) {
   bool gap = false;
   // Most headwords are ASCII: byte by byte, the same as below.
   if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    out.reserve(s.size());
+    out.resize(s.size());
+    char* const begin = out.data();
+    char* o = begin;
     for (const char c : s) {
       if (is_ascii_blank(c)) {
-        gap = !out.empty();
+        gap = o != begin;
         continue;
       }
-      if (gap) out += '+';
+      if (gap) *o++ = '+';
       gap = false;
-      out += c;
+      *o++ = c;
     }
+    out.resize(static_cast<std::size_t>(o - begin));
     return;
   }
   std::size_t i = 0;
