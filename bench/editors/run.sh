@@ -9,7 +9,8 @@
 # session of the cursor's line and in one of the whole text.
 #   bench/editors/run.sh [BUILD] [R] [SIZES]
 # PLUGINS names the editors/ folder whose plugins are timed (default: this
-# tree's), so that two versions compare on one machine.
+# tree's), so that two versions compare on one machine; ENC=cp932 times a
+# Shift-JIS file (CR LF) instead of a UTF-8 one.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -17,6 +18,12 @@ build="$(cd "${1:-$root/build}" && pwd)"
 runs="${2:-15}"
 sizes="${3:-20 2000 20000}"
 plugins="$(cd "${PLUGINS:-$root/editors}" && pwd)"
+enc="${ENC:-utf-8}"
+case "$enc" in
+  utf-8) vim_open=edit emacs_coding=utf-8-unix ;;
+  cp932) vim_open='edit ++enc=cp932 ++ff=dos' emacs_coding=japanese-cp932-dos ;;
+  *) echo "bench: ENC is utf-8 or cp932" >&2; exit 1 ;;
+esac
 mirka="$build/bin/mirka"
 [ -x "$mirka" ] || { echo "bench: $mirka is not built" >&2; exit 1; }
 for p in vim nvim emacs hyperfine; do
@@ -55,7 +62,7 @@ runtime plugin/mirka.vim
 let g:mirka_program = '$work/mirka'
 let g:mirka_dir = '$work'
 autocmd User MirkaDone let g:done = reltimefloat(reltime(g:t0))
-edit $work/text.txt
+$vim_open $work/text.txt
 call search('big apple')
 normal! w
 let times = []
@@ -89,7 +96,7 @@ emacs_script() {  # $1: out file
 (defvar bench-t0 0)
 (defvar bench-done nil)
 (advice-add 'mirka--finish :after (lambda (&rest _) (setq bench-done (- (float-time) bench-t0))))
-(find-file "$work/text.txt")
+(let ((coding-system-for-read '$emacs_coding)) (find-file "$work/text.txt"))
 (let ((times nil) (orig (buffer-string)))
   (dotimes (_ $runs)
     (goto-char (point-min))
@@ -124,7 +131,8 @@ bare() {  # $1: text file
 
 printf '%-8s %8s %8s %8s %12s %12s\n' lines vim nvim emacs mirka-line mirka-text
 for n in $sizes; do
-  text "$n" >"$work/text.txt"
+  if [ "$enc" = cp932 ]; then text "$n" | sed 's/$/\r/' | iconv -f UTF-8 -t CP932 >"$work/text.txt"
+  else text "$n" >"$work/text.txt"; fi
   vim_script "$work/vim.out" >"$work/bench.vim"
   (cd "$work" && vim -N -u NONE -i NONE -n -es -S bench.vim </dev/null >/dev/null 2>&1) || true
   vim_script "$work/nvim.out" >"$work/bench.vim"
@@ -132,9 +140,10 @@ for n in $sizes; do
   emacs_script "$work/emacs.out" >"$work/bench.el"
   (cd "$work" && emacs --batch -Q -l bench.el >/dev/null 2>&1) || true
   mid=$((n / 2))
-  col=$(sed -n "${mid}p" "$work/text.txt" | awk '{ print index($0, "apple") }')
-  sed -n "${mid}p" "$work/text.txt" | sed 's/$/\r/' >"$work/line.txt"
-  sed 's/$/\r/' "$work/text.txt" >"$work/crlf.txt"
+  text "$n" >"$work/plain.txt"
+  col=$(sed -n "${mid}p" "$work/plain.txt" | awk '{ print index($0, "apple") }')
+  sed -n "${mid}p" "$work/plain.txt" | sed 's/$/\r/' >"$work/line.txt"
+  sed 's/$/\r/' "$work/plain.txt" | iconv -f UTF-8 -t CP932 >"$work/crlf.txt"
   line=$(bare "$work/line.txt" "1 $col")
   whole=$(bare "$work/crlf.txt" "$mid $col")
   printf '%-8s %8s %8s %8s %12s %12s\n' "$n" "$(cat "$work/vim.out" 2>/dev/null || echo -)" \

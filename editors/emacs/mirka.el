@@ -345,15 +345,17 @@ FILE are as there."
       (select-safe-coding-system from to default-coding-system accept-default-p file))))
 
 ;;;###autoload
-(defun mirka-keep-raw-bytes ()
+(defun mirka-keep-raw-bytes (&optional beg end)
   "Let a Shift-JIS buffer holding raw bytes be saved without a question.
 mirka's in-text list has rule lines of the character 86h 44h, which has
 no Unicode form; Emacs keeps it as raw bytes, and saving writes them back
-as they were.  For files opened later, add this to `find-file-hook'."
+as they were.  For files opened later, add this to `find-file-hook'.
+BEG and END, when given, bound the text searched for raw bytes."
   (when (and (mirka--sjis-buffer-p)
+             (not (eq select-safe-coding-system-function #'mirka--select-coding))
              (save-excursion
-               (goto-char (point-min))
-               (re-search-forward "[\200-\377]" nil t)))
+               (goto-char (or beg (point-min)))
+               (re-search-forward "[\200-\377]" end t)))
     (setq-local select-safe-coding-system-function #'mirka--select-coding)))
 
 ;;;; A run
@@ -530,7 +532,13 @@ ERR is what mirka wrote on standard error."
             (delete-region (1- (point-max)) (point-max)))
           (mirka--put-point dir got (plist-get run :start)))
         (undo-boundary)
-        (mirka-keep-raw-bytes)
+        ;; Raw bytes can have come only with the lines mirka had.
+        (save-restriction
+          (widen)
+          (let ((start (plist-get run :start)))
+            (mirka-keep-raw-bytes start (save-excursion (goto-char start)
+                                                        (forward-line (1+ (length got)))
+                                                        (point)))))
         (cond
          ((> lost 0)
           (message "mirka: %d character%s of the word not in Shift-JIS, sent as stand-in%s"
