@@ -193,7 +193,7 @@ TEST_F(Emacs, MenuAndMessageLineChoicesUndoInOneStep) {
   term.keys({"C-_"});
   EXPECT_EQ(text, eval_file("(write-region nil nil \"undone.txt\")", "undone.txt"));
 
-  // Narrowed to the second line: the whole buffer still goes to mirka.
+  // Narrowed to the second line: the lines around it still go to mirka.
   write_settings(dir, "Select=3\r\n");
   dir.write("text2.txt", "zebra\nan apple pie\n");
   term.keys({"C-x", "C-f"});
