@@ -166,4 +166,19 @@ TEST(Conjugations, WithoutTheKeyAsBefore) {
   EXPECT_EQ("食べました( to eat_(past) )", written("食べました", 1, "JSyn=j\r\n"));
 }
 
+// A Japanese rules file that cannot be read ends a run on a Japanese word
+// with the message of the rules file, naming it; the text stays.
+TEST(Conjugations, MissingRulesFileIsNamed) {
+  ScriptedSession s;
+  s.work().write("MIRKA.CFG", "Dic_5=j\r\nJSyn=gone\r\n");
+  s.work().write("j.dic", sjis("食べる {v1}to eat") + "\r\n");
+  s.set_text(sjis("食べました") + "\r\n");
+  s.set_cursor(1, 1);
+  s.set_input({});
+  const SessionResult r = s.run();
+  EXPECT_EQ(sjis("食べました") + "\r\n", r.text);
+  EXPECT_NE(std::string::npos, r.log.find("Syn File can't open !")) << r.log;
+  EXPECT_NE(std::string::npos, r.log.find("gone.syn")) << r.log;
+}
+
 }  // namespace

@@ -339,6 +339,7 @@ TEST(SettingsCheck, ReportsEachLineARunIgnoresOrCannotUse) {
       {"Dic_1=d\r\nSelect\r\nSyn=r\r\n", 1, {"line 2: \"Select\": no '=', not a setting: ignored\n"}},
       {"Mode=2\r\n", 1, {"no dictionary is set: Dic_1 to Dic_7 are all empty\n"}},
       {"Dic_1=d\r\n", 1, {"Syn is not set"}},
+      {"Dic_1=d\r\nSyn=r\r\nJSyn=gone\r\n", 1, {"line 3: JSyn=gone: gone.syn: No such file or directory\n"}},
   };
   for (const Case& c : cases) {
     Place p;
