@@ -31,11 +31,16 @@ bool any_item_part(const Dictionary& dic, Take take) {
   return false;
 }
 
+// Forms tried for one word at most: a rules file whose rules feed each
+// other (empty endings) must not keep a run going.
+constexpr int kMostForms = 2000;
+
 struct Search {
   Capture& cap;
   Conjugations& conj;
   Dictionary& dic;
   const Lookup& lookup;
+  int forms = 0;
 };
 
 // Rules on form (size bytes), a form that the rule before made as part
@@ -61,6 +66,7 @@ bool try_rules(Search& s, const Word& form, int size, const char* made_as, int d
     std::memcpy(made.data() + size - affix, rule.pBchange.data(), static_cast<size_t>(repl));
     made[static_cast<size_t>(n)] = '\0';
     if (n == size && made == form) continue;
+    if (++s.forms > kMostForms) return false;
     s.conj.chain[static_cast<size_t>(depth)] = i;
     s.cap.str = made;
     s.cap.size = n;
@@ -115,7 +121,7 @@ bool find_conjugated(Capture& cap, Conjugations& conj, Dictionary& dic, const Lo
   const Word written = cap.str;
   const int size = cap.size;
   if (size <= 0 || size >= kWordSize) return false;
-  Search s{cap, conj, dic, lookup};
+  Search s{cap, conj, dic, lookup, 0};
   if (try_rules(s, written, size, nullptr, 0)) return true;
   conj.depth = 0;
   cap.str = written;

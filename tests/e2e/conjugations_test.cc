@@ -181,4 +181,21 @@ TEST(Conjugations, MissingRulesFileIsNamed) {
   EXPECT_NE(std::string::npos, r.log.find("gone.syn")) << r.log;
 }
 
+// Rules that feed each other without end (an empty ending each adds to)
+// give up after a bounded number of forms: the run asks to register.
+TEST(Conjugations, RulesThatFeedEachOtherComeToAnEnd) {
+  ScriptedSession s;
+  s.work().write("MIRKA.CFG", "Dic_5=j\r\nJSyn=j\r\n");
+  std::string rules = "s\tv\t" + sjis("た") + "\t_\t\t\r\n";
+  for (int k = 0; k < 299; ++k) rules += "c\tv\t\t" + sjis("あ") + "\t\tv\r\n";
+  s.work().write("j.syn", rules);
+  s.work().write("j.dic", sjis("食べる {v1}to eat") + "\r\n");
+  s.set_text(sjis("食べた") + "\r\n");
+  s.set_cursor(1, 1);
+  s.set_input({});
+  const SessionResult r = s.run();
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, r.log.find("Register ?")) << r.log;
+}
+
 }  // namespace

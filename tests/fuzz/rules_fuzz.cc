@@ -1,10 +1,11 @@
 // The rules file: any bytes read into the rule table, then every base form
-// the rules make for a word, looked up by a stand-in dictionary that answers
-// from the input.
+// the rules make for a word, as English rules and as Japanese ones, looked
+// up by a stand-in dictionary that answers from the input.
 #include <cstdio>
 #include <cstring>
 
 #include "addin/forms/assemble_meaning.h"
+#include "addin/forms/conjugation.h"
 #include "addin/forms/find_in_dictionary.h"
 #include "addin/forms/read_syn.h"
 #include "addin/state/run.h"
@@ -68,5 +69,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       addin::forms::assemble_meaning(r.cfg, r.rules, r.dic, r.out);
   } catch (const addin::RunEnd&) {
   }
+
+  // The same table as Japanese rules, the hits' lines marked with the part.
+  addin::Conjugations& conj = r.rules.conj;
+  conj.table = r.rules.SYNINFO;
+  conj.count = addin::kSynRecords;
+  conj.depth = 0;
+  r.cap.str = r.cap.oldstr;
+  r.cap.size = r.cap.oldsize;
+  calls = 0;
+  auto marked = [&](const addin::Capture& cap, addin::Dictionary& dic) {
+    if (!lookup(cap, dic)) return false;
+    std::snprintf(dic.str_m.data(), dic.str_m.size(), "{%.5s}m1,{-}m2\r\n", dic.str_op.data());
+    return true;
+  };
+  r.cfg.str_senses[0] = hits & 0x20 ? '1' : '\0';
+  r.out.str_disp[0] = '\0';
+  r.out.text_items = 0;
+  try {
+    if (addin::forms::find_japanese(r.cap, r.rules, r.dic, marked)) {
+      if (conj.depth < 0 || conj.depth > addin::kConjugationChain) __builtin_trap();
+      addin::forms::assemble_meaning(r.cfg, r.rules, r.dic, r.out);
+      if (!terminated(addin::forms::rule_notes(r.rules).suffix)) __builtin_trap();
+    }
+  } catch (const addin::RunEnd&) {
+  }
+  conj.depth = 0;
   return 0;
 }
