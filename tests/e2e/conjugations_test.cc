@@ -91,6 +91,8 @@ TEST(Conjugations, EachKindOfEnding) {
       {"書けば", "書けば( to write (if) )"},          // conditional
       {"大きかった", "大きかった( big (past) )"},     // i-adjective
       {"大きく", "大きく( big )"},
+      {"書いてみる", "書いてみる( to write (try) )"},  // after the te-form
+      {"勉強し", "勉強し( study )"},                   // a noun's する as a stem
   });
 }
 
