@@ -184,6 +184,13 @@ void split_meaning(std::string_view text, MeaningForm form, std::vector<std::str
         cur.append(text.data() + i, 2);
       i += 2;
     } else if (c == '<' && markup) {
+      // The line break as converters write it, without a search for its end.
+      static constexpr std::string_view kBreak = "<br />";
+      if (text.substr(i, kBreak.size()) == kBreak) {
+        end_item(cur, items, spare);
+        i += kBreak.size();
+        continue;
+      }
       const std::size_t close = text.find('>', i + 1);
       if (close == std::string_view::npos) {  // no tag: a plain '<'
         cur += c;
