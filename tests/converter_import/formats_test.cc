@@ -34,6 +34,31 @@ TEST(ImportTsv, MergesHeadwordsSplitsItemsAndDropsMarkup) {
   EXPECT_THAT(r.err, HasSubstr("Part digit of 0"));
 }
 
+// An item may end at any byte of a long meaning, and a character may be
+// cut or malformed anywhere: each item is found whole, and one with a
+// byte that is no character is dropped, not written.
+TEST(ImportTsv, ItemEndsAnywhereInALongMeaningAndMalformedCharactersDropTheirItem) {
+  static const char* const kEnds[] = {",", ";", "\\n", "<br>", "<br />"};
+  std::string tsv;
+  std::vector<std::string> lines;
+  for (int k = 0; k < 40; ++k) {
+    const std::string word = with_number("w", k), run(static_cast<std::size_t>(k), 'x');
+    const char* end = kEnds[k % 5];
+    tsv += word + "\t" + run + end + "林檎 りんご" + end + run + "y\n";
+    lines.push_back(word + " " + (k ? run + "," : "") + "林檎 りんご," + run + "y");
+  }
+  // A surrogate, an overlong form, a character cut at the item's end and
+  // a stray continuation byte, beside good characters of two and three bytes.
+  tsv += "bad\tあ,\xED\xA0\x80,\xE0\x80\x80x,い\xE3\x81,\x81う,§,犬\n";
+  lines.push_back("bad あ,§,犬");
+  ScratchDir d;
+  d.write("long.tsv", tsv);
+  const Imported r = run_import(d, {"long.tsv"});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_EQ(dic_lines(lines), r.dic);
+  EXPECT_THAT(r.err, HasSubstr("4 meaning items dropped"));
+}
+
 const char kFreeDictEntries[][2][120] = {
     {"00databaseinfo", "00-database-info\nabout the database\n"},
     {"run", "run /rʌn/ <v>\n1. 走る, 駆ける\nto move fast\n2. 経営する 3.\nto manage\n 3.\nto run a shop\n"},
