@@ -56,7 +56,7 @@ bool breaks_item(std::string_view tag) {
   return false;
 }
 
-void end_item(std::string& cur, std::vector<std::string>& items, std::vector<std::string>* spare) {
+void end_item(std::string_view cur, std::vector<std::string>& items, std::vector<std::string>* spare) {
   std::size_t b = 0;
   while (b < cur.size() && (cur[b] == ' ' || cur[b] == '\t')) ++b;
   // A sense number: "1. ", "2) ".
@@ -65,14 +65,14 @@ void end_item(std::string& cur, std::vector<std::string>& items, std::vector<std
   if (d > b && d - b <= 3 && d + 1 < cur.size() && (cur[d] == '.' || cur[d] == ')') && cur[d + 1] == ' ') b = d + 2;
   std::size_t e = cur.size();
   while (e > b && (cur[e - 1] == ' ' || cur[e - 1] == '\t')) --e;
-  if (e > b && spare && !spare->empty()) {
+  if (e <= b) return;
+  if (spare && !spare->empty()) {
     items.push_back(std::move(spare->back()));
     spare->pop_back();
-    items.back().assign(cur, b, e - b);
-  } else if (e > b) {
-    items.emplace_back(cur, b, e - b);
+    items.back().assign(cur.data() + b, e - b);
+  } else {
+    items.emplace_back(cur.data() + b, e - b);
   }
-  cur.clear();
 }
 
 // Bytes that need a look: the item ends, escapes, markup.
@@ -163,59 +163,72 @@ void split_meaning(std::string_view text, MeaningForm form, std::vector<std::str
   std::size_t i = 0;
   static const Stops kPlainStops = stops_of("\n,;"), kHtmlStops = stops_of("\n,;<&"), kTsvStops = stops_of("\n,;<&\\");
   const Stops& stop = form == MeaningForm::kPlain ? kPlainStops : form == MeaningForm::kHtml ? kHtmlStops : kTsvStops;
+  // The bytes from `from` to i belong to the item as they are; they are
+  // copied into cur only when the item is more than one such run.
+  std::size_t from = 0;
+  auto hold = [&] { cur.append(text.data() + from, i - from); };
+  auto end_here = [&] {
+    if (cur.empty()) {
+      end_item(text.substr(from, i - from), items, spare);
+    } else {
+      hold();
+      end_item(cur, items, spare);
+      cur.clear();
+    }
+  };
   while (i < text.size()) {
-    const std::size_t j = next_stop(text, i, stop);
-    cur.append(text.data() + i, j - i);
-    i = j;
+    i = next_stop(text, i, stop);
     if (i == text.size()) break;
     const char c = text[i];
     if (c == '\n' || c == ',' || c == ';') {
-      end_item(cur, items, spare);
-      ++i;
+      end_here();
+      from = ++i;
     } else if (c == '\\' && form == MeaningForm::kTsv && i + 1 < text.size()) {
       const char e = text[i + 1];
-      if (e == 'n')
-        end_item(cur, items, spare);
-      else if (e == 't')
-        cur += ' ';
-      else if (e == '\\')
-        cur += '\\';
-      else
-        cur.append(text.data() + i, 2);
+      if (e == 'n' || e == 't' || e == '\\') {
+        if (e == 'n') {
+          end_here();
+        } else {
+          hold();
+          cur += e == 't' ? ' ' : '\\';
+        }
+        from = i + 2;
+      }
       i += 2;
     } else if (c == '<' && markup) {
       // The line break as converters write it, without a search for its end.
       static constexpr std::string_view kBreak = "<br />";
       if (text.substr(i, kBreak.size()) == kBreak) {
-        end_item(cur, items, spare);
-        i += kBreak.size();
+        end_here();
+        from = i += kBreak.size();
         continue;
       }
       const std::size_t close = text.find('>', i + 1);
       if (close == std::string_view::npos) {  // no tag: a plain '<'
-        cur += c;
         ++i;
         continue;
       }
-      if (breaks_item(text.substr(i + 1, close - i - 1))) end_item(cur, items, spare);
       // an inline tag (<b>, <i>, ...) leaves its text as it is
-      i = close + 1;
+      if (breaks_item(text.substr(i + 1, close - i - 1)))
+        end_here();
+      else
+        hold();
+      from = i = close + 1;
     } else if (c == '&' && markup) {
       const std::size_t n = decode_entity(text, i, ent);
       if (n == 0) {
-        cur += c;
         ++i;
       } else {
         // A decoded ',' or ';' is text, not a list mark.
+        hold();
         cur += ent;
-        i += n;
+        from = i += n;
       }
     } else {
-      cur += c;
       ++i;
     }
   }
-  if (!cut) end_item(cur, items, spare);
+  if (!cut) end_here();
 }
 
 }  // namespace importer
