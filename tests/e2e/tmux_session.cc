@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "tests/support/wait.h"
 
@@ -43,8 +44,10 @@ std::string capture(const std::string& command, int& status) {
 }  // namespace
 
 TmuxTerminal::TmuxTerminal() {
+  // A server left by a killed test may hold the name of a pid used again.
   static int count = 0;
-  socket_ = "mirka-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count);
+  socket_ = "mirka-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + "-" +
+            std::to_string(std::random_device{}() % 100000);
 }
 
 TmuxTerminal::~TmuxTerminal() {
