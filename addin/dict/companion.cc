@@ -14,6 +14,8 @@
 #include "addin/dict/dict_text.h"
 #include "addin/dict/index_file.h"
 #include "addin/dict/index_format.h"
+#include "addin/dict/index_place.h"
+#include "addin/dict/index_stamp.h"
 #include "addin/dict/slot_reader.h"
 
 namespace addin::dict {
@@ -24,8 +26,8 @@ namespace {
 
 constexpr char kCompanionMagic[8] = {'M', 'I', 'R', 'K', 'A', 'I', 'X', 'C'};
 constexpr uint32_t kLayout = 2;
-constexpr size_t kIdentity = 56;
-constexpr uint64_t kHeaderSum = 140;  // the header's check sum, over the bytes before it
+constexpr size_t kIdentity = 8 + kFileFieldsSize;  // the device first
+constexpr uint64_t kHeaderSum = 140;               // the header's check sum, over the bytes before it
 constexpr uint64_t kDirOffset = 144;
 constexpr uint32_t kSums = 65536;
 constexpr uint64_t kProbeSize = 24;
@@ -53,20 +55,9 @@ uint32_t check_sum(const unsigned char* p, size_t n) {
   return h;
 }
 
-void put_be64(unsigned char* p, uint64_t n) {
-  put_be32(p, static_cast<uint32_t>(n >> 32));
-  put_be32(p + 4, static_cast<uint32_t>(n));
-}
-
 void put_identity(unsigned char* p, const files::Status& st) {
-  const uint64_t v[7] = {st.dev,
-                         st.ino,
-                         st.size,
-                         static_cast<uint64_t>(st.mtime_s),
-                         static_cast<uint64_t>(st.mtime_ns),
-                         static_cast<uint64_t>(st.ctime_s),
-                         static_cast<uint64_t>(st.ctime_ns)};
-  for (int i = 0; i < 7; ++i) put_be64(p + 8 * i, v[i]);
+  put_be64(p, st.dev);
+  put_file_fields(p + 8, st);
 }
 
 bool same_identity(const unsigned char* p, const files::Status& st) {
@@ -120,11 +111,7 @@ bool index_status(const Dictionary& dic, files::Status& idx, files::Status& d) {
 
 }  // namespace
 
-std::string companion_path(const char* index_name) {
-  std::string name = index_name;
-  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".idx") == 0) name.resize(name.size() - 4);
-  return name + ".ixc";
-}
+std::string companion_path(const char* index_name) { return kept_with_index(index_name, ".ixc"); }
 
 uint32_t headword_print(const char* p, size_t n) {
   uint32_t h = 2166136261u;  // FNV-1a

@@ -54,12 +54,17 @@ uint32_t hash(const Word& str_conv, int size, uint32_t m);
 uint16_t hash_sum(const Word& str_conv, int size);
 uint32_t hash_of_sum(uint16_t sum, uint32_t m);
 
-// The index's numbers: 4 big-endian bytes, packed and unpacked byte by byte.
+// The index's numbers: 4 big-endian bytes, packed and unpacked byte by
+// byte; the files kept with it also record 8-byte ones.
 inline void put_be32(unsigned char* p, uint32_t n) {
   p[0] = static_cast<unsigned char>(n >> 24);
   p[1] = static_cast<unsigned char>(n >> 16);
   p[2] = static_cast<unsigned char>(n >> 8);
   p[3] = static_cast<unsigned char>(n);
+}
+inline void put_be64(unsigned char* p, uint64_t n) {
+  put_be32(p, static_cast<uint32_t>(n >> 32));
+  put_be32(p + 4, static_cast<uint32_t>(n));
 }
 inline uint32_t get_be32(const unsigned char* p) {
   return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};

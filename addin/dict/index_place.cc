@@ -16,8 +16,6 @@ namespace addin::dict {
 
 namespace {
 
-constexpr char kDicExt[] = ".dic";
-
 std::string dir_of(const char* name) {
   const char* slash = std::strrchr(name, '/');
   if (!slash) return ".";
@@ -25,12 +23,14 @@ std::string dir_of(const char* name) {
   return std::string(name, static_cast<size_t>(slash - name));
 }
 
-std::string stem_of(const char* f_dic) {
-  std::string stem = f_dic;
-  const size_t n = std::strlen(kDicExt);
-  if (stem.size() >= n && stem.compare(stem.size() - n, n, kDicExt) == 0) stem.resize(stem.size() - n);
+std::string without_ext(const char* name, const char* ext) {
+  std::string stem = name;
+  const size_t n = std::strlen(ext);
+  if (stem.size() >= n && stem.compare(stem.size() - n, n, ext) == 0) stem.resize(stem.size() - n);
   return stem;
 }
+
+std::string stem_of(const char* f_dic) { return without_ext(f_dic, ".dic"); }
 
 // The dictionary's full name: links resolved when it exists, else the
 // name from the current directory.
@@ -65,6 +65,8 @@ std::string cache_dir() { return platform::files::cache_home() + "/mirka"; }
 bool installed_place(const char* f_dic) { return access((dir_of(f_dic) + "/" + kInstalledMark).c_str(), F_OK) == 0; }
 
 bool writable_place(const char* f_dic) { return access(dir_of(f_dic).c_str(), W_OK) == 0 && !installed_place(f_dic); }
+
+std::string kept_with_index(const char* index_name, const char* ext) { return without_ext(index_name, ".idx") + ext; }
 
 bool beside_path(const char* f_dic, const char* ext, Path& name) { return put(name, stem_of(f_dic) + ext); }
 

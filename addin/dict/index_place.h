@@ -33,6 +33,10 @@ bool cache_path(const char* f_dic, const char* ext, Path& name);
 // Beside f_dic when writable_place, else cache_path.
 bool index_path(const char* f_dic, const char* ext, Path& name);
 
+// The name of a file kept with the index index_name: ext in place of
+// ".idx".
+std::string kept_with_index(const char* index_name, const char* ext);
+
 // Makes the cache directory when it is missing. Null when it can be used;
 // otherwise why not, with dir set to its name. A directory of another
 // user, or one that others may write, is refused: whoever can write it

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "addin/dict/index_format.h"
+#include "addin/dict/index_place.h"
 #include "platform/files/beside.h"
 
 namespace addin::dict {
@@ -14,39 +15,32 @@ namespace {
 
 constexpr char kStampMagic[8] = {'M', 'I', 'R', 'K', 'A', 'I', 'X', 'S'};
 constexpr uint32_t kLayout = 1;
-constexpr size_t kFields = 6;
-constexpr size_t kStampSize = 16 + 2 * 8 * kFields;
+constexpr size_t kStampSize = 16 + 2 * kFileFieldsSize;
 using Stamp = std::array<unsigned char, kStampSize>;
-
-void put_file(unsigned char* p, const files::Status& st) {
-  const uint64_t v[kFields] = {st.ino,
-                               st.size,
-                               static_cast<uint64_t>(st.mtime_s),
-                               static_cast<uint64_t>(st.mtime_ns),
-                               static_cast<uint64_t>(st.ctime_s),
-                               static_cast<uint64_t>(st.ctime_ns)};
-  for (size_t i = 0; i < kFields; ++i) {
-    put_be32(p + 8 * i, static_cast<uint32_t>(v[i] >> 32));
-    put_be32(p + 8 * i + 4, static_cast<uint32_t>(v[i]));
-  }
-}
 
 Stamp make_stamp(const files::Status& d, const files::Status& idx) {
   Stamp s{};
   std::memcpy(s.data(), kStampMagic, sizeof kStampMagic);
   put_be32(s.data() + 8, kLayout);
-  put_file(s.data() + 16, d);
-  put_file(s.data() + 16 + 8 * kFields, idx);
+  put_file_fields(s.data() + 16, d);
+  put_file_fields(s.data() + 16 + kFileFieldsSize, idx);
   return s;
 }
 
 }  // namespace
 
-std::string stamp_path(const char* index_name) {
-  std::string name = index_name;
-  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".idx") == 0) name.resize(name.size() - 4);
-  return name + ".ixs";
+void put_file_fields(unsigned char* p, const files::Status& st) {
+  const uint64_t v[] = {st.ino,
+                        st.size,
+                        static_cast<uint64_t>(st.mtime_s),
+                        static_cast<uint64_t>(st.mtime_ns),
+                        static_cast<uint64_t>(st.ctime_s),
+                        static_cast<uint64_t>(st.ctime_ns)};
+  static_assert(sizeof v == kFileFieldsSize);
+  for (size_t i = 0; i < std::size(v); ++i) put_be64(p + 8 * i, v[i]);
 }
+
+std::string stamp_path(const char* index_name) { return kept_with_index(index_name, ".ixs"); }
 
 bool write_stamp(const char* index_name, const files::Status& d, const files::Status& idx) {
   const Stamp s = make_stamp(d, idx);

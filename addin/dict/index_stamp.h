@@ -12,11 +12,18 @@
 // zero bytes, then the dictionary's and the index's inode, size, mtime s,
 // mtime ns, ctime s, ctime ns, 8 bytes each, big-endian.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/files/files.h"
 
 namespace addin::dict {
+
+// A file's inode, size, modification and change times (seconds, then
+// nanoseconds), 8 bytes each, big-endian: what the stamp and the companion
+// record of the files they describe.
+constexpr size_t kFileFieldsSize = 6 * 8;
+void put_file_fields(unsigned char* p, const platform::files::Status& st);
 
 // The stamp's name for an index name: ".idx" replaced by ".ixs".
 std::string stamp_path(const char* index_name);
