@@ -107,6 +107,16 @@ int cursor_char_offset(const Capture& cap) {
   }
 }
 
+void take_word_at(Capture& cap, unsigned x) {
+  // The output writes at csrX - pw + size + 1; keeping the bounded index
+  // keeps that column right after the word.
+  cap.csrX = x < cap.cursor_line.size() ? x : static_cast<unsigned>(cap.cursor_line.size() - 1);
+  cut_word(cap, cap.cursor_line, cap.csrX);
+  cap.oldstr = cap.str;
+  cap.oldsize = cap.size;
+  cap.oldCharAtr = cap.CharAtr;
+}
+
 void capture_word(Capture& cap) {
   cap.cursor_line.fill('\0');
   cap.Bp = host::Adi_GetBlockInfo();
@@ -122,13 +132,7 @@ void capture_word(Capture& cap) {
   // be another one.
   const size_t held = strnlen(cap.cursor_line.data(), cap.cursor_line.size());
   if (held + 2 >= cap.cursor_line.size() && x > held) end_run_with_message(kLineTooLongAtCursor);
-  // The output writes at csrX - pw + size + 1; keeping the bounded index
-  // keeps that column right after the word.
-  cap.csrX = x < cap.cursor_line.size() ? x : static_cast<unsigned>(cap.cursor_line.size() - 1);
-  cut_word(cap, cap.cursor_line, cap.csrX);
-  cap.oldstr = cap.str;
-  cap.oldsize = cap.size;
-  cap.oldCharAtr = cap.CharAtr;
+  take_word_at(cap, x);
 }
 
 }  // namespace addin

@@ -18,6 +18,11 @@ void capture_word(Capture& cap);
 // phrase. line must hold a NUL at its last byte.
 void cut_word(Capture& cap, const Line& line, unsigned csrX);
 
+// The word of cap.cursor_line at byte column x, as capture_word takes it
+// once the line is read: csrX (kept within the line buffer, so the output
+// lands right after the word), the word and its old* copies.
+void take_word_at(Capture& cap, unsigned x);
+
 // A word of the line: bytes [begin, end).
 struct WordSpan {
   int begin = 0;

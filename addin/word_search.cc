@@ -81,11 +81,7 @@ bool capture_in_line(Capture& cap, const std::string& sjis_line, unsigned column
   const size_t n = platform::text::fit_chars(sjis_line.data(), sjis_line.size(), cap.cursor_line.size() - 1);
   std::memcpy(cap.cursor_line.data(), sjis_line.data(), n);
   if (n < sjis_line.size() && column > n) return false;
-  cap.csrX = column < cap.cursor_line.size() ? column : static_cast<unsigned>(cap.cursor_line.size() - 1);
-  cut_word(cap, cap.cursor_line, cap.csrX);
-  cap.oldstr = cap.str;
-  cap.oldsize = cap.size;
-  cap.oldCharAtr = cap.CharAtr;
+  take_word_at(cap, column);
   return true;
 }
 
