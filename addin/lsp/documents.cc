@@ -1,11 +1,10 @@
 #include "addin/lsp/documents.h"
 
+#include "platform/text/display_codec.h"
+
 namespace addin::lsp {
 
 namespace {
-
-// Bytes of the UTF-8 sequence that begins with c; a stray byte counts as one.
-size_t sequence_length(unsigned char c) { return c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
 
 std::vector<std::string> split_lines(std::string_view text) {
   std::vector<std::string> lines(1);
@@ -29,7 +28,7 @@ size_t byte_of(const std::string& line, long long character, Encoding e) {
   size_t i = 0;
   long long units = 0;
   while (i < line.size()) {
-    const size_t n = sequence_length(static_cast<unsigned char>(line[i]));
+    const size_t n = platform::text::utf8_lead_length(static_cast<unsigned char>(line[i]));
     const long long w = e == Encoding::kUtf8 ? static_cast<long long>(n) : n == 4 ? 2 : 1;
     if (units + w > character) break;
     units += w;
@@ -41,7 +40,7 @@ size_t byte_of(const std::string& line, long long character, Encoding e) {
 long long character_of(const std::string& line, size_t byte, Encoding e) {
   long long units = 0;
   for (size_t i = 0; i < line.size() && i < byte;) {
-    const size_t n = sequence_length(static_cast<unsigned char>(line[i]));
+    const size_t n = platform::text::utf8_lead_length(static_cast<unsigned char>(line[i]));
     units += e == Encoding::kUtf8 ? static_cast<long long>(n) : n == 4 ? 2 : 1;
     i += n;
   }

@@ -62,7 +62,7 @@ SjisLine LineCodec::to_sjis(const std::string& utf8, size_t limit) {
       ++i;
       continue;
     }
-    size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    size_t n = platform::text::utf8_lead_length(c);
     if (i + n > utf8.size()) n = utf8.size() - i;
     ch.assign(utf8, i, n);
     for (const char b : char_bytes(ch)) {

@@ -32,7 +32,7 @@ int Frame::put_text(int row, int col, const std::string& raw, bool reverse, bool
   const std::string text = text::escape_controls(raw);
   for (size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    size_t len = text::utf8_lead_length(c);
     if (i + len > text.size()) len = text.size() - i;
     const std::string ch = text.substr(i, len);
     col = put(row, col, ch, text::utf8_width(ch), reverse, bold);

@@ -286,7 +286,7 @@ std::string DisplayCodec::to_sjis(const std::string& typed) const {
       size_t skip = 1;
       if (utf8_) {
         const unsigned char c = static_cast<unsigned char>(*in);
-        skip = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        skip = utf8_lead_length(c);
         if (skip > left) skip = left;
       }
       in += skip;

@@ -56,6 +56,11 @@ const char* terminal_codeset();
 // show_unconvertible is set.
 std::string to_codeset(std::string_view sjis, const char* codeset, bool show_unconvertible);
 
+// Bytes of the UTF-8 sequence that begins with c, by that byte alone (a
+// stray continuation byte counts as one): for stepping through text whose
+// characters are taken as they come.
+constexpr size_t utf8_lead_length(unsigned char c) { return c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
+
 // Columns a string of the terminal's bytes takes, in a UTF-8 terminal.
 int utf8_width(const std::string& s);
 
