@@ -145,6 +145,13 @@ bool same_letters(std::string_view a, std::string_view b) {
 
 constexpr size_t kKeys = std::size(kCfgKeys);
 
+// The key's place in kCfgKeys; kKeys when there is no such key.
+size_t key_index(std::string_view name) {
+  size_t k = 0;
+  while (k < kKeys && name != kCfgKeys[k].name) ++k;
+  return k;
+}
+
 // The rest of a line too long to read, for the check: how it ends.
 LineEnd skip_line(std::FILE* fp) {
   int c;
@@ -224,8 +231,7 @@ int read_lines(std::FILE* fp, Settings& cfg, int Mode, CheckNotes* check) {
     } else {
       const std::string_view key = line.substr(0, eq);
       const std::string_view value = GetCfg(static_cast<int>(eq), line);
-      size_t which = 0;
-      while (which < kKeys && key != kCfgKeys[which].name) ++which;
+      size_t which = key_index(key);
       if (which == kKeys) {
         if (check) check->note(number, why_no_key(line, key, value));
       } else if (const CfgKey& k = kCfgKeys[which]; !k.field) {
@@ -272,12 +278,6 @@ std::FILE* open_settings(const SettingsFile& place, std::string& message) {
   return fp;
 }
 
-size_t key_index(const char* name) {
-  size_t k = 0;
-  while (k < kKeys && std::strcmp(kCfgKeys[k].name, name) != 0) ++k;
-  return k;
-}
-
 // The files that the settings name and a run opens: each dictionary that
 // its chain reaches, and the rules file when there is an English chain.
 void check_files(const Settings& cfg, CheckNotes& notes) {
@@ -310,7 +310,7 @@ void check_files(const Settings& cfg, CheckNotes& notes) {
       }
       any = true;
       if (!reached) {
-        notes.note(notes.line_of[key_index(key.c_str())],
+        notes.note(notes.line_of[key_index(key)],
                    key + "=" + base + ": never searched, since Dic_" + std::to_string(d - 1) + " is not set");
         continue;
       }
