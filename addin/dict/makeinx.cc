@@ -175,16 +175,11 @@ void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m, std
   }
 }
 
-bool same_file_state(const platform::files::Status& a, const platform::files::Status& b) {
-  return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime_s == b.mtime_s && a.mtime_ns == b.mtime_ns &&
-         a.ctime_s == b.ctime_s && a.ctime_ns == b.ctime_ns;
-}
-
 // True when the dictionary's name still stands for the open file, and that
 // file is as it was when the build read it.
 bool still_in_place(const Dictionary& dic, const platform::files::Status& read) {
   platform::files::Status now, named;
-  return platform::files::status(dic.fp_d.fd(), now) && same_file_state(read, now) &&
+  return platform::files::status(dic.fp_d.fd(), now) && platform::files::same_state(read, now) &&
          platform::files::status_of(dic.f_dic.data(), named) && named.dev == now.dev && named.ino == now.ino;
 }
 

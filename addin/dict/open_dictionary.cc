@@ -235,15 +235,6 @@ void close_dictionary(Dictionary& dic) {
   dic.lock.close();
 }
 
-namespace {
-
-bool same_file(const platform::files::Status& a, const platform::files::Status& b) {
-  return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime_s == b.mtime_s && a.mtime_ns == b.mtime_ns &&
-         a.ctime_s == b.ctime_s && a.ctime_ns == b.ctime_ns;
-}
-
-}  // namespace
-
 void open_kept(const Settings& cfg, const Capture& cap, Dictionary& dic, KeptDictionaries* kept) {
   if (!kept || dic.Dic < 1 || dic.Dic > 7) {
     open_dictionary(cfg, cap, dic);
@@ -256,8 +247,8 @@ void open_kept(const Settings& cfg, const Capture& cap, Dictionary& dic, KeptDic
   // Another program replaces a dictionary by a rename and a registration
   // appends to it; either way its status changes, and so does the index's.
   if (k.open && named && std::strcmp(name.data(), k.dic.f_dic.data()) == 0 &&
-      platform::files::status_of(k.dic.f_dic.data(), d) && same_file(d, k.dic_seen) &&
-      platform::files::status_of(k.dic.f_inx.data(), x) && same_file(x, k.inx_seen)) {
+      platform::files::status_of(k.dic.f_dic.data(), d) && platform::files::same_state(d, k.dic_seen) &&
+      platform::files::status_of(k.dic.f_inx.data(), x) && platform::files::same_state(x, k.inx_seen)) {
     const int add_mod = dic.AddMod;
     dic = std::move(k.dic);
     k.dic = Dictionary{};  // a moved-from one would still name its index
@@ -282,8 +273,8 @@ void put_back(Dictionary& dic, KeptDictionaries* kept) {
   // searched shows at the next open; and only while the names are theirs.
   platform::files::Status named_d, named_x;
   if (!platform::files::status(dic.fp_d.fd(), k.dic_seen) || !platform::files::status(dic.fp_x.fd(), k.inx_seen) ||
-      !platform::files::status_of(dic.f_dic.data(), named_d) || !same_file(named_d, k.dic_seen) ||
-      !platform::files::status_of(dic.f_inx.data(), named_x) || !same_file(named_x, k.inx_seen)) {
+      !platform::files::status_of(dic.f_dic.data(), named_d) || !platform::files::same_state(named_d, k.dic_seen) ||
+      !platform::files::status_of(dic.f_inx.data(), named_x) || !platform::files::same_state(named_x, k.inx_seen)) {
     close_dictionary(dic);
     return;
   }

@@ -34,21 +34,12 @@ void follow_index(ScannedSlots& s, int fd, int dic, uint32_t m) {
     forget(s);
     return;
   }
-  const bool same = s.fd == fd && s.dic == dic && s.m == m && s.dev == st.dev && s.ino == st.ino && s.size == st.size &&
-                    s.mtime_s == st.mtime_s && s.mtime_ns == st.mtime_ns && s.ctime_s == st.ctime_s &&
-                    s.ctime_ns == st.ctime_ns;
-  if (same) return;
+  if (s.fd == fd && s.dic == dic && s.m == m && platform::files::same_state(s.st, st)) return;
   forget(s);
   s.fd = fd;
   s.dic = dic;
   s.m = m;
-  s.dev = st.dev;
-  s.ino = st.ino;
-  s.size = st.size;
-  s.mtime_s = st.mtime_s;
-  s.mtime_ns = st.mtime_ns;
-  s.ctime_s = st.ctime_s;
-  s.ctime_ns = st.ctime_ns;
+  s.st = st;
   s.set_of_block.assign(m / kBlockSlotsSeen + 1, kNoSet);
   // Reserved whole, so the sets never move; only the blocks a probe
   // reads get their pages touched.

@@ -52,10 +52,7 @@ struct Seen {
   bool exists = false;
   platform::files::Status st;
   bool operator==(const Seen& o) const {
-    return name == o.name && exists == o.exists &&
-           (!exists ||
-            (st.dev == o.st.dev && st.ino == o.st.ino && st.size == o.st.size && st.mtime_s == o.st.mtime_s &&
-             st.mtime_ns == o.st.mtime_ns && st.ctime_s == o.st.ctime_s && st.ctime_ns == o.st.ctime_ns));
+    return name == o.name && exists == o.exists && (!exists || platform::files::same_state(st, o.st));
   }
 };
 

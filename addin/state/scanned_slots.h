@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/files/files.h"
+
 namespace addin {
 
 constexpr uint32_t kBlockSlotsSeen = 16384;  // slots per block of hash sets
@@ -26,8 +28,7 @@ struct ScannedSlots {
   int fd = -1;
   int dic = 0;
   uint32_t m = 0;
-  uint64_t dev = 0, ino = 0, size = 0;
-  int64_t mtime_s = 0, mtime_ns = 0, ctime_s = 0, ctime_ns = 0;
+  platform::files::Status st;
 
   bool have_stretch = false;
   uint32_t from = 0, to = 0;

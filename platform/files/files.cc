@@ -100,6 +100,11 @@ bool status_of(const char* name, Status& st) {
   return true;
 }
 
+bool same_state(const Status& a, const Status& b) {
+  return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime_s == b.mtime_s && a.mtime_ns == b.mtime_ns &&
+         a.ctime_s == b.ctime_s && a.ctime_ns == b.ctime_ns;
+}
+
 bool same_file(const char* a, const char* b) {
   Status sa, sb;
   return status_of(a, sa) && status_of(b, sb) && sa.dev == sb.dev && sa.ino == sb.ino;
