@@ -19,7 +19,6 @@ struct Position {
 
 struct Document {
   std::vector<std::string> lines;
-  long long version = 0;
 };
 
 // The whole text, split at CR LF, LF and CR.

@@ -269,16 +269,10 @@ Json shutdown(Server& sv, const Json&) {
   return nullptr;
 }
 
-Json exit_server(Server& sv, const Json&) {
-  sv.exited = true;
-  return nullptr;
-}
-
 Json did_open(Server& sv, const Json& params) {
   const Json& d = params.at("textDocument");
   Document& doc = sv.documents[d.at("uri").get<std::string>()];
   set_text(doc, d.at("text").get<std::string>());
-  doc.version = d.value("version", 0LL);
   return nullptr;
 }
 
@@ -294,7 +288,6 @@ Json did_change(Server& sv, const Json& params) {
     else
       set_text(doc, text);
   }
-  doc.version = d.value("version", doc.version);
   return nullptr;
 }
 
@@ -315,7 +308,6 @@ constexpr Method kMethods[] = {
     {"initialize", initialize},
     {"initialized", initialized},
     {"shutdown", shutdown},
-    {"exit", exit_server},
     {"textDocument/didOpen", did_open},
     {"textDocument/didChange", did_change},
     {"textDocument/didClose", did_close},
@@ -379,6 +371,7 @@ void handle(Server& sv, const Json& m) {
     return;
   }
   const Json id = request ? m["id"] : Json(nullptr);
+  // exit ends the server in any state, before initialize too.
   if (name == "exit") {
     sv.exited = true;
     return;
