@@ -180,7 +180,7 @@ void file_records(Dictionary& dic, SlotTable& table, uint32_t n, uint32_t m, std
 bool still_in_place(const Dictionary& dic, const platform::files::Status& read) {
   platform::files::Status now, named;
   return platform::files::status(dic.fp_d.fd(), now) && platform::files::same_state(read, now) &&
-         platform::files::status_of(dic.f_dic.data(), named) && named.dev == now.dev && named.ino == now.ino;
+         platform::files::status_of(dic.f_dic.data(), named) && platform::files::same_file(named, now);
 }
 
 enum class Waited { kSame, kChanged, kReplaced };
@@ -197,7 +197,7 @@ Waited wait_for_key_unlocked(Dictionary& dic, const Findings& found) {
   host::Adi_Msg(msg::kFormatting, host::kMsgWaitKey);
   lock_dictionary(dic);
   platform::files::Status named;
-  if (platform::files::status_of(dic.f_dic.data(), named) && (named.dev != before.dev || named.ino != before.ino))
+  if (platform::files::status_of(dic.f_dic.data(), named) && !platform::files::same_file(named, before))
     return Waited::kReplaced;
   return known && still_in_place(dic, before) ? Waited::kSame : Waited::kChanged;
 }
@@ -285,7 +285,7 @@ bool build_index(Dictionary& dic) {
     // another run has put in place meanwhile.
     platform::files::Status named;
     if (!target.committed() && had_index && platform::files::status_of(dic.f_inx.data(), named) &&
-        named.dev == old.dev && named.ino == old.ino) {
+        platform::files::same_file(named, old)) {
       unlink(dic.f_inx.data());
       unlink(companion_path(dic.f_inx.data()).c_str());
       unlink(stamp_path(dic.f_inx.data()).c_str());

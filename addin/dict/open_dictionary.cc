@@ -124,7 +124,7 @@ void tell_if_dated_ahead(const Dictionary& dic, const platform::files::Status& d
 // open and the lock.
 bool name_is_open_file(const Dictionary& dic, const platform::files::Status& d) {
   platform::files::Status named;
-  return platform::files::status_of(dic.f_dic.data(), named) && named.dev == d.dev && named.ino == d.ino;
+  return platform::files::status_of(dic.f_dic.data(), named) && platform::files::same_file(named, d);
 }
 
 void open_dictionary_file(Dictionary& dic, platform::files::Status& d) {

@@ -198,7 +198,7 @@ bool registered_meanwhile(const Dictionary& dic, const Tail& t, const char* word
 void follow_replaced_index(Dictionary& dic) {
   files::Status open_st, named_st;
   if (!files::status(dic.fp_x.fd(), open_st) || !files::status_of(dic.f_inx.data(), named_st)) return;
-  if (open_st.dev == named_st.dev && open_st.ino == named_st.ino) return;
+  if (files::same_file(open_st, named_st)) return;
   files::File fresh = files::open_existing(dic.f_inx.data(), files::Access::kUpdate);
   if (!fresh.is_open()) return;
   IndexHeader head;

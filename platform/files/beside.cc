@@ -159,11 +159,7 @@ int Beside::create(const std::string& final_name, const BesideOptions& options) 
   return 0;
 }
 
-bool Beside::still_named() const {
-  Status open_st, named_st;
-  return file_.is_open() && status(file_.fd(), open_st) && status_of(temp_.c_str(), named_st) &&
-         open_st.dev == named_st.dev && open_st.ino == named_st.ino;
-}
+bool Beside::still_named() const { return file_.is_open() && same_file(file_.fd(), temp_.c_str()); }
 
 int Beside::commit() {
   if (!file_.is_open() || committed_) return EBADF;

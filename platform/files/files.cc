@@ -101,18 +101,20 @@ bool status_of(const char* name, Status& st) {
 }
 
 bool same_state(const Status& a, const Status& b) {
-  return a.dev == b.dev && a.ino == b.ino && a.size == b.size && a.mtime_s == b.mtime_s && a.mtime_ns == b.mtime_ns &&
+  return same_file(a, b) && a.size == b.size && a.mtime_s == b.mtime_s && a.mtime_ns == b.mtime_ns &&
          a.ctime_s == b.ctime_s && a.ctime_ns == b.ctime_ns;
 }
 
+bool same_file(const Status& a, const Status& b) { return a.dev == b.dev && a.ino == b.ino; }
+
 bool same_file(const char* a, const char* b) {
   Status sa, sb;
-  return status_of(a, sa) && status_of(b, sb) && sa.dev == sb.dev && sa.ino == sb.ino;
+  return status_of(a, sa) && status_of(b, sb) && same_file(sa, sb);
 }
 
 bool same_file(int fd, const char* name) {
   Status sa, sb;
-  return status(fd, sa) && status_of(name, sb) && sa.dev == sb.dev && sa.ino == sb.ino;
+  return status(fd, sa) && status_of(name, sb) && same_file(sa, sb);
 }
 
 bool size_of(int fd, uint64_t& size) {

@@ -73,6 +73,7 @@ bool status_of(const char* name, Status& st);  // follows links
 // Whether a and b are one file as it was: same inode, length and times.
 bool same_state(const Status& a, const Status& b);
 // Whether both lead to one file (the same name, a link, another path).
+bool same_file(const Status& a, const Status& b);
 bool same_file(const char* a, const char* b);
 bool same_file(int fd, const char* name);
 bool size_of(int fd, uint64_t& size);
