@@ -10,18 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/files.h"
 #include "platform/files/user_dirs.h"
 
 namespace addin::dict {
 
-namespace {
+namespace files = platform::files;
 
-std::string dir_of(const char* name) {
-  const char* slash = std::strrchr(name, '/');
-  if (!slash) return ".";
-  if (slash == name) return "/";
-  return std::string(name, static_cast<size_t>(slash - name));
-}
+namespace {
 
 std::string without_ext(const char* name, const char* ext) {
   std::string stem = name;
@@ -58,13 +54,17 @@ bool put(Path& name, const std::string& s) {
   return true;
 }
 
-std::string cache_dir() { return platform::files::cache_home() + "/mirka"; }
+std::string cache_dir() { return files::cache_home() + "/mirka"; }
 
 }  // namespace
 
-bool installed_place(const char* f_dic) { return access((dir_of(f_dic) + "/" + kInstalledMark).c_str(), F_OK) == 0; }
+bool installed_place(const char* f_dic) {
+  return access((files::directory_of(f_dic) + "/" + kInstalledMark).c_str(), F_OK) == 0;
+}
 
-bool writable_place(const char* f_dic) { return access(dir_of(f_dic).c_str(), W_OK) == 0 && !installed_place(f_dic); }
+bool writable_place(const char* f_dic) {
+  return access(files::directory_of(f_dic).c_str(), W_OK) == 0 && !installed_place(f_dic);
+}
 
 std::string kept_with_index(const char* index_name, const char* ext) { return without_ext(index_name, ".idx") + ext; }
 
@@ -85,12 +85,13 @@ bool index_path(const char* f_dic, const char* ext, Path& name) {
 
 const char* cache_refusal(std::string& dir) {
   dir = cache_dir();
-  if (platform::files::cache_home().empty()) return "no home directory";
+  if (files::cache_home().empty()) return "no home directory";
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 && (!platform::files::make_dirs(dir) || stat(dir.c_str(), &st) != 0)) {
+  if (stat(dir.c_str(), &st) != 0 && (!files::make_dirs(dir) || stat(dir.c_str(), &st) != 0)) {
     // Why the first missing directory cannot be made, not that the last is missing.
     std::string missing = dir;
-    for (std::string up = dir_of(missing.c_str()); up != missing && stat(up.c_str(), &st) != 0; up = dir_of(up.c_str()))
+    for (std::string up = files::directory_of(missing); up != missing && stat(up.c_str(), &st) != 0;
+         up = files::directory_of(up))
       missing = up;
     return mkdir(missing.c_str(), 0700) != 0 ? std::strerror(errno) : "cannot be made";
   }

@@ -15,12 +15,6 @@
 namespace mirka_edit {
 namespace {
 
-std::string dir_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Writes all of bytes to a file without positions (a FIFO, a device);
 // 0, or the errno of the failure.
 int write_stream(int fd, std::string_view bytes) {
@@ -87,7 +81,7 @@ bool save_file(const std::string& path, std::string_view bytes, std::string& err
   }
   const int in_place = save_in_place(target, bytes);
   if (in_place == 0) return true;
-  error = "no new file in " + dir_of(target) + " (" + std::strerror(err) + "), nor in place (" +
+  error = "no new file in " + platform::files::directory_of(target) + " (" + std::strerror(err) + "), nor in place (" +
           std::strerror(in_place) + ")";
   return false;
 }

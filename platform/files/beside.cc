@@ -23,12 +23,6 @@ namespace {
 constexpr int kMaxLinks = 40;  // as the system's own limit on a path
 constexpr int kCreateTries = 8;
 
-std::string directory_of(const std::string& name) {
-  const size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
 mode_t new_file_mode() {
   const mode_t mask = umask(0);
   umask(mask);

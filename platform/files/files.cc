@@ -100,6 +100,12 @@ bool status_of(const char* name, Status& st) {
   return true;
 }
 
+std::string directory_of(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
 bool same_state(const Status& a, const Status& b) {
   return same_file(a, b) && a.size == b.size && a.mtime_s == b.mtime_s && a.mtime_ns == b.mtime_ns &&
          a.ctime_s == b.ctime_s && a.ctime_ns == b.ctime_ns;

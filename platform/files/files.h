@@ -70,6 +70,9 @@ int write_whole(int fd, const void* data, size_t size);
 
 bool status(int fd, Status& st);
 bool status_of(const char* name, Status& st);  // follows links
+// The directory that holds name: "." for a name without one.
+std::string directory_of(const std::string& name);
+
 // Whether a and b are one file as it was: same inode, length and times.
 bool same_state(const Status& a, const Status& b);
 // Whether both lead to one file (the same name, a link, another path).
