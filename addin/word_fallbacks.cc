@@ -93,6 +93,14 @@ bool search_fallbacks(Run& r, const FindInOpen& find) {
       if (is_joint(c)) c = '+';
     found = search_as(r, phrase, find) || search_parts(r, plain, find);
   }
+  // English makes verbs of nouns freely ("numbered", "zeroed"): a verb's
+  // form whose base the dictionary holds only as a noun is better shown
+  // with the noun's meanings than not at all.
+  if (!found) {
+    r.rules.any_part = true;
+    found = search_as(r, plain, find);
+    r.rules.any_part = false;
+  }
   const Word str = r.cap.str;
   const int size = r.cap.size;
   r.cap = captured;

@@ -82,7 +82,9 @@ bool part_fits(const Rules& rules, const Dictionary& dic) {
   if (dic.Part != 1 || rules.OrgAtr == kOrgAtrNoRule) return true;
   if (rules.Sufno < 1 || rules.Sufno > kSynRecords) return true;
   const SynInfo& rule = rules.SYNINFO[static_cast<size_t>(rules.Sufno - 1)];
-  return CmpOrgPart(rule.pOrgPart.data(), dic.str_op.data()) == 0;
+  if (CmpOrgPart(rule.pOrgPart.data(), dic.str_op.data()) == 0) return true;
+  // A verb's form of a noun ("numbered"), when asked for.
+  return rules.any_part && std::strchr(rule.pOrgPart.data(), 'v') && std::strchr(dic.str_op.data(), 'n');
 }
 
 // The case step. True when the candidate changed and is looked up now.

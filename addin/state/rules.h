@@ -36,6 +36,7 @@ struct Rules {
   Word oldstr2{};  // a suffix-made candidate kept while prefixes are tried
   int oldsize2 = 0;
   Conjugations conj;
+  bool any_part = false;  // a verb rule's form is taken on a line that is a noun's
   Path f_syn{};
   std::FILE* fp_s = nullptr;  // rules file, while it is read
 };

@@ -5,6 +5,7 @@
 # settings before Base, Senses, Items and Fallback, and the shipped ones.
 # See translations.py for what each figure means. Run by hand, never in CI:
 #   bench/words/translations.sh [BUILD_DIR] [DICT_DIR]
+# PAGES="NAME..." measures other manual pages instead.
 # OLD_MIRKA=PATH OLD_DICTS=DIR also measure an older mirka on dictionaries
 # an older lexmap made. SAMPLE_DIR=DIR keeps 100 hits of each run to read.
 # Needs python3, man-db, WordNet's data (package wordnet-base).
@@ -16,7 +17,7 @@ dicts=${2:-${XDG_DATA_HOME:-$HOME/.local/share}/mirka}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pages=""
-for p in ssh gzip tar; do
+for p in ${PAGES:-ssh gzip tar}; do
   page=$(man -w "$p" 2>/dev/null) || { echo "translations: no manual page $p"; exit 1; }
   # Unhyphenated: a word broken at a line's end would be two words.
   MANWIDTH=80 man --nh --nj -l "$page" 2>/dev/null | col -bx >"$work/$p.txt"

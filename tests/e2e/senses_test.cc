@@ -39,6 +39,7 @@ const char kRules[] =
     "s\tv\ts\t_\t(3sg)\tv\r\n"
     "s\tn\ts\t_\t(pl)\tn\r\n"
     "s\tv\tpped\tp\t(past)\tv\r\n"
+    "s\tv\ted\t_\t(past)\tv\r\n"
     "p\tv\tun\t_\t(undo)\tv\r\n";
 
 // The word's line after a run with the cursor on it.
@@ -111,10 +112,15 @@ TEST(Fallback, QuotesPossessivesAndHyphens) {
       {"lock-xyz", "lock-xyz( 錠 )"},
       {"lock_stop", "lock_stop( 錠 || 止まる )"},
       {"--lock", "--lock( 錠 )"},
+      // A verb made of a noun: the rule's part finds no line, its base's
+      // meanings come all the same, after what a fitting part finds.
+      {"locked", "locked( 錠 (past) )"},
+      {"walked", "walked( 歩く,散歩する (past) )"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.want, written("Fallback=1\r\nSenses=1\r\n", c.word)) << c.word;
   // Without the key, and for a word that no form finds, " Register ? ".
   EXPECT_EQ("lock's", written("", "lock's"));
+  EXPECT_EQ("locked", written("Senses=1\r\n", "locked"));
   EXPECT_EQ("`xyz'", written("Fallback=1\r\n", "`xyz'"));
 }
 
