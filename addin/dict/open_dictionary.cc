@@ -246,20 +246,18 @@ void open_kept(const Settings& cfg, const Capture& cap, Dictionary& dic, KeptDic
   platform::files::Status d, x;
   // Another program replaces a dictionary by a rename and a registration
   // appends to it; either way its status changes, and so does the index's.
-  if (k.open && named && std::strcmp(name.data(), k.dic.f_dic.data()) == 0 &&
+  if (k.dic.fp_d.is_open() && named && std::strcmp(name.data(), k.dic.f_dic.data()) == 0 &&
       platform::files::status_of(k.dic.f_dic.data(), d) && platform::files::same_state(d, k.dic_seen) &&
       platform::files::status_of(k.dic.f_inx.data(), x) && platform::files::same_state(x, k.inx_seen)) {
     const int add_mod = dic.AddMod;
     dic = std::move(k.dic);
     k.dic = Dictionary{};  // a moved-from one would still name its index
-    k.open = false;
     dic.AddMod = add_mod;
     dic.SeekNo = 0;
     dic.Part = part_mode(cfg, cap, dic);
     return;
   }
-  if (k.open) close_dictionary(k.dic);
-  k.open = false;
+  close_dictionary(k.dic);
   open_dictionary(cfg, cap, dic);
 }
 
@@ -278,10 +276,9 @@ void put_back(Dictionary& dic, KeptDictionaries* kept) {
     close_dictionary(dic);
     return;
   }
-  if (k.open) close_dictionary(k.dic);
+  close_dictionary(k.dic);
   const int dic_number = dic.Dic, add_mod = dic.AddMod;
   k.dic = std::move(dic);
-  k.open = true;
   dic = Dictionary{};
   dic.Dic = dic_number;
   dic.AddMod = add_mod;

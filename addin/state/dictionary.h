@@ -39,10 +39,10 @@ struct Dictionary {
 
 // Dictionaries left open from one search to the next by a front that
 // searches many words (mirka lsp), each with what its files were when it
-// was opened; a run opens and closes its own.
+// was opened; a run opens and closes its own. One is kept while its
+// dictionary file is open.
 struct KeptDictionary {
   Dictionary dic;
-  bool open = false;
   platform::files::Status dic_seen, inx_seen;
 };
 using KeptDictionaries = std::array<KeptDictionary, 7>;
