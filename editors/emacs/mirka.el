@@ -307,13 +307,18 @@ They end a word on either side too.")
                      (let ((prev (aref toks (1- k))))
                        (< (aref prev (1- (length prev))) #x80)))))))))
 
+(defun mirka--token-at (toks x)
+  "The index in vector TOKS of the character at byte offset X.
+It is the length of TOKS past the last character."
+  (let ((n (length toks)) (c 0) (at 0))
+    (while (and (< c n) (<= (+ at (length (aref toks c))) x))
+      (setq at (+ at (length (aref toks c))) c (1+ c)))
+    c))
+
 (defun mirka--word-range (toks x)
   "The range (FROM . TO) of characters in vector TOKS of the word mirka cuts.
 X is the cursor's byte offset in the line."
-  (let ((n (length toks)) (c 0) (at 0) i j)
-    (while (and (< c n) (<= (+ at (length (aref toks c))) x))
-      (setq at (+ at (length (aref toks c))) c (1+ c)))
-    (setq i c)
+  (let ((n (length toks)) (i (mirka--token-at toks x)) j)
     (while (and (>= i 0) (not (and (< i n) (mirka--delimiter-p toks i))))
       (setq i (1- i)))
     (setq j (1+ i))
@@ -640,10 +645,8 @@ line from point comes second."
          (toks (vconcat (nth 0 units)))
          (x (mirka--point-column units))
          (range (mirka--word-range toks x))
-         (c 0) (at 0))
+         (c (mirka--token-at toks x)))
     (when (< (car range) (cdr range))
-      (while (and (< c (length toks)) (<= (+ at (length (aref toks c))) x))
-        (setq at (+ at (length (aref toks c))) c (1+ c)))
       (list (cons (mirka--lookup-arg (nthcdr (car range) (nth 0 units)))
                   (when (and (> c (car range)) (< c (cdr range)) (= (length (aref toks (car range))) 2))
                     (list (mirka--lookup-arg (nthcdr c (nth 0 units))))))

@@ -356,15 +356,21 @@ endfunction
 
 " The token range [from, to) of the word mirka cuts around byte offset x
 " of a line given as its Shift-JIS characters, by the same delimiters.
-function! mirka#word_range(toks, x) abort
-  let n = len(a:toks)
+" The index in toks of the character at byte offset x (len(toks) past the
+" last one).
+function! s:token_at(toks, x) abort
   let c = 0
   let at = 0
-  while c < n && at + len(a:toks[c]) <= a:x
+  while c < len(a:toks) && at + len(a:toks[c]) <= a:x
     let at += len(a:toks[c])
     let c += 1
   endwhile
-  let i = c
+  return c
+endfunction
+
+function! mirka#word_range(toks, x) abort
+  let n = len(a:toks)
+  let i = s:token_at(a:toks, a:x)
   while i >= 0 && !(i < n && s:delim(a:toks, i))
     let i -= 1
   endwhile
@@ -808,12 +814,7 @@ function! s:word_args() abort
     return {}
   endif
   let args = [s:lookup_arg(cur.toks[from :])]
-  let at = 0
-  let c = 0
-  while c < len(cur.toks) && at + len(cur.toks[c]) <= x
-    let at += len(cur.toks[c])
-    let c += 1
-  endwhile
+  let c = s:token_at(cur.toks, x)
   if c > from && c < to && len(cur.toks[from]) == 2
     call add(args, s:lookup_arg(cur.toks[c :]))
   endif
