@@ -56,6 +56,7 @@ const CfgKey kCfgKeys[] = {
     {"Base", [](Settings& c) { return as_span(c.str_base); }},
     {"Senses", [](Settings& c) { return as_span(c.str_senses); }},
     {"Items", [](Settings& c) { return as_span(c.str_items); }},
+    {"Width", [](Settings& c) { return as_span(c.str_width); }},
     {"Fallback", [](Settings& c) { return as_span(c.str_fallback); }},
     {"JSyn", [](Settings& c) { return as_span(c.str_jsyn); }},
 };

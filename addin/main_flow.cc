@@ -2,6 +2,7 @@
 // cursor, the rules, the chain of dictionaries, and the output.
 #include "addin/main_flow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -62,6 +63,15 @@ void derive_settings(Settings& cfg) {
     cfg.StrPart[k][1] = '\0';
   }
   if (cfg.str_sel[0] == '2' || cfg.str_sel[0] == '3') cfg.str_cmt[0] = '0';
+  // Width counts the whole insertion; the items get what the decoration leaves.
+  int width = 0;
+  for (const char c : cfg.str_width) {
+    if (c < '0' || c > '9') break;
+    width = width * 10 + (c - '0');
+  }
+  const ModeTexts m = mode_texts(cfg.Mode);
+  cfg.width_columns =
+      width > 0 ? std::max(1, width - static_cast<int>(std::strlen(m.opening) + std::strlen(m.closing))) : 0;
 }
 
 namespace {

@@ -66,6 +66,7 @@ bool search_parts(Run& r, std::string_view word, const FindInOpen& find) {
       joined += sizeof kPartSeparator - 1;
     }
     r.out.item_limit = share > 0 ? r.out.text_items + share : 0;
+    r.out.items_floor = r.out.text_items;
     // The chain counts what earlier parts assembled as found: only text
     // added by this part counts.
     search_as(r, part, find);
@@ -75,6 +76,7 @@ bool search_parts(Run& r, std::string_view word, const FindInOpen& find) {
       r.out.str_disp[before] = '\0';
   }
   r.out.item_limit = 0;
+  r.out.items_floor = 0;
   return any;
 }
 

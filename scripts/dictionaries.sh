@@ -145,7 +145,8 @@ settings() {
     "Longest=1" \
     "Base=1" \
     "Senses=1" \
-    "Items=4" \
+    "Items=6" \
+    "Width=40" \
     "Fallback=1" \
     "Mode=1"
 }

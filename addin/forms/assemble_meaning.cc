@@ -38,7 +38,8 @@ const SynInfo* rule_at(const Rules& rules, int index) {
 bool first_of_group(int dic) { return dic == 1 || dic == 5; }
 
 bool shaped(const Settings& cfg) {
-  return cfg.str_senses[0] == '1' || cfg.str_base[0] == '1' || cfg.str_base[0] == '2' || cfg.str_items[0] != '\0';
+  return cfg.str_senses[0] == '1' || cfg.str_base[0] == '1' || cfg.str_base[0] == '2' || cfg.str_items[0] != '\0' ||
+         cfg.str_width[0] != '\0';
 }
 
 // Where the meaning's items end: its line end, or its comment when
@@ -77,6 +78,12 @@ void append_notes_after(AppendUntilFull& j, const RuleNotes& notes) {
   if (!prefix.empty()) j.append(prefix.data(), prefix.size() - 1);
   if (!prefix.empty() && !suffix.empty()) j.append(" ");
   if (!suffix.empty()) j.append(suffix.data() + 1, suffix.size() - 1);
+}
+
+size_t notes_after_width(const RuleNotes& notes) {
+  const size_t prefix = std::strlen(notes.prefix.data()), suffix = std::strlen(notes.suffix.data());
+  if (prefix == 0 && suffix == 0) return 0;
+  return 1 + (prefix > 0 ? prefix - 1 : 0) + (prefix > 0 && suffix > 0 ? 1 : 0) + (suffix > 0 ? suffix - 1 : 0);
 }
 
 void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& dic, Output& out, bool continues) {
@@ -160,6 +167,10 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
   std::array<Chosen, kMaxItems> chosen{};
   int n_chosen = 0;
   bool capped = false;
+  // Columns the text holds so far: what came before, the join, the notes.
+  const int budget = choice ? 0 : cfg.width_columns;
+  size_t columns = disp_before + (joined ? (continues ? 1 : std::strlen(kDictSeparator)) : 0) +
+                   (glued || choice ? 0 : notes_after_width(notes));
   for (int k = 0; k < count; ++k) {
     const Item& item = items[static_cast<size_t>(k)];
     if (any_wanted && !wanting(item)) continue;
@@ -172,6 +183,13 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
       capped = true;
       break;
     }
+    const size_t width = text.size() + (n_chosen > 0 ? 1 : 0) +
+                         (glued ? std::strlen(notes.prefix.data()) + std::strlen(notes.suffix.data()) : 0);
+    if (budget > 0 && columns + width > static_cast<size_t>(budget) && out.text_items + n_chosen > out.items_floor) {
+      capped = true;
+      break;
+    }
+    columns += width;
     // Two votes an item, and one more to break a tie for the first item's.
     bool first_fit = n_chosen == 0;
     for (int i = from; any_wanted && !japanese && i <= to; ++i)
@@ -229,7 +247,9 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
     if (grouped) append_notes_after(j, note_of(rule_at(rules, from + group)));
   }
   if (written > 0 && !glued && !choice && !grouped) append_notes_after(j, note_of(noted));
-  if (written > 0 && !capped && comment < end) j.append(m + comment, end - comment);
+  if (written > 0 && !capped && comment < end &&
+      (budget == 0 || columns + (end - comment) <= static_cast<size_t>(budget)))
+    j.append(m + comment, end - comment);
 
   if (written == 0) return;
   if (joined) disp.append(continues ? "," : kDictSeparator);

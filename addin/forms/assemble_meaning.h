@@ -28,7 +28,9 @@ RuleNotes rule_notes(const Rules& rules);
 //
 // Part marks are taken off every item. With Senses, Items or Base set: a
 // rule-made word shows the items of the rule's part and its notes once
-// after them (Senses), at most Items items reach the text over the whole run, and
+// after them (Senses), at most Items items reach the text over the whole run,
+// and, when every translation is written, items stop where the text would
+// pass cfg.width_columns (the first of a word or part goes in all the same);
 // no item is written twice. continues: the hit is a second one of the
 // same dictionary (a base form beside the word), joined with ",".
 void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary& dic, Output& out,

@@ -20,7 +20,8 @@ struct Output {
   std::array<char, kDispSize> str_disp{};
   std::array<TextItem, kTextItems> text_item{};
   int text_items = 0;
-  int item_limit = 0;  // when not 0, text_items stops there (the parts of a word share the cap)
+  int item_limit = 0;   // when not 0, text_items stops there (the parts of a word share the cap)
+  int items_floor = 0;  // text_items when this word or part began: its first item goes in whatever Width says
   std::array<std::array<char, kTwordSize>, kTwordSlots> str_tword{};
   std::array<char, 2> MaxTw{};
   std::array<std::array<char, kMenuItemSize>, kTwordSlots> str_tw{};
@@ -32,6 +33,7 @@ inline void clear_display(Output& out) {
   out.str_disp[0] = '\0';
   out.text_items = 0;
   out.item_limit = 0;
+  out.items_floor = 0;
 }
 
 }  // namespace addin

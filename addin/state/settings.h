@@ -22,8 +22,10 @@ struct Settings {
   std::array<char, 2> str_base{};                  // Base: '1' base forms beside the word, '2' after it
   std::array<char, 2> str_senses{};                // Senses: '1' part marks read, notes after the items
   std::array<char, 3> str_items{};                 // Items: most items written into the text
+  std::array<char, 4> str_width{};                 // Width: most columns written into the text
   std::array<char, 2> str_fallback{};              // Fallback: '1' plainer forms of a word not found
   std::array<std::array<char, 2>, 4> StrPart{};    // Part split per dictionary 1..4
+  int width_columns = 0;                           // Width less Mode's decoration; 0: no budget
   std::FILE* fp_cfg = nullptr;                     // MIRKA.CFG, while it is read
   Path cfg_name{};                                 // the settings file read
 };

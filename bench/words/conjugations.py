@@ -222,7 +222,7 @@ def main():
         print("  median columns written         %s" % (statistics.median(cols) if cols else 0))
         print("  MeCab's base in japanese.dic   %s" % share(held, len(ws)))
         last = hits
-    n = int(os.environ.get("SAMPLE", "0"))
+    n = int(os.environ.get("SAMPLE") or "0")
     if n and last:
         step = max(1, len(last) // n)
         with open(os.environ.get("SAMPLE_OUT", "sample.txt"), "w", encoding="utf-8") as out:

@@ -24,7 +24,7 @@ trap 'rm -rf "$work"' EXIT
 mirka="$(cd "$build/bin" && pwd)/mirka"
 # The settings dictionaries.sh writes, with JSyn and without.
 printf '%s\r\n' "Dic_Pass=$dicts/" Dic_1=english Dic_2=user-en Dic_5=japanese Dic_6=user-ja Syn=english \
-  JSyn=japanese Part=11 Longest=1 Base=1 Senses=1 Items=4 Fallback=1 Mode=1 >"$work/with.cfg"
+  JSyn=japanese Part=11 Longest=1 Base=1 Senses=1 Items=6 Width=40 Fallback=1 Mode=1 >"$work/with.cfg"
 grep -v '^JSyn=' "$work/with.cfg" >"$work/without.cfg"
 set --
 if [ -n "${OLD_MIRKA:-}" ]; then

@@ -24,7 +24,7 @@ for p in ${PAGES:-ssh gzip tar}; do
   pages="$pages $work/$p.txt"
 done
 old='Longest=1\r\n'
-shipped='Longest=1\r\nBase=1\r\nSenses=1\r\nItems=4\r\nFallback=1\r\n'
+shipped='Longest=1\r\nBase=1\r\nSenses=1\r\nItems=6\r\nWidth=40\r\nFallback=1\r\n'
 samples=${SAMPLE_DIR:-$work}
 mirka="$(cd "$build/bin" && pwd)/mirka"
 measure() {  # label mirka dicts settings

@@ -77,9 +77,10 @@ TEST_F(RealDictionaries, ScriptBuildsThemAndMirkaFindsWords) {
   EXPECT_THAT(out, HasSubstr(dir_->file("dicts")));
 
   // English words through the rules, with the settings the script writes:
-  // the rule's part chooses the meanings, the ranked first few are written.
+  // the rule's part chooses the meanings, the ranked first few are written,
+  // as many as 40 columns hold.
   EXPECT_THAT(translate("He is running home.", "running"), HasSubstr("running( "));
-  EXPECT_THAT(translate("She locked the door.", "locked"), HasSubstr("locked( ロック,鍵を掛ける,"));
+  EXPECT_THAT(translate("She locked the door.", "locked"), HasSubstr("locked( ロック,鍵を掛ける (past) )"));
   EXPECT_THAT(translate("Big cities never sleep.", "cities"), HasSubstr("cities( 都会,都市,"));
   // An inflected form's own entry does not hide its base form, and a word
   // with a sizeable entry of its own keeps it first.

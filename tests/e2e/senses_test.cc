@@ -1,5 +1,5 @@
 // Base forms beside the word as written (Base), the rule's part choosing
-// the meanings of part-marked lines (Senses) and the item cap (Items), in
+// the meanings of part-marked lines (Senses) and the caps of items and columns (Items, Width), in
 // scripted editor sessions.
 #include <gtest/gtest.h>
 
@@ -94,6 +94,32 @@ TEST(Senses, ItemsCapsWhatTheTextGetsNotWhatIsOffered) {
   // The menu and the message line offer all four.
   EXPECT_EQ("line( 並べる )", written(cap + "Select=2\r\n", "line", {"menu 3"}));
   EXPECT_EQ("line( 裏打ちする )", written(cap + "Select=3\r\n", "line", {"key 20", "key 20", "key 20", "key 0d"}));
+}
+
+// Width counts the columns of the whole insertion (a double-byte character
+// two, the decoration and the rule's note included): items stop at the
+// first that would pass it, one item always goes in, and a choice offers all.
+TEST(Senses, WidthBoundsWhatTheTextGetsNotWhatIsOffered) {
+  struct Case {
+    std::string settings, word;
+    std::vector<std::string> input;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"Width=16\r\n", "line", {}, "line( 線,行,並べる )"},  // ( 線,行,並べる ): 16 columns
+      {"Width=15\r\n", "line", {}, "line( 線,行 )"},
+      {"Width=1\r\n", "line", {}, "line( 線 )"},
+      {"Width=16\r\nMode=2\r\n", "line", {}, "line【 線,行 】"},
+      {"Width=16\r\nItems=1\r\n", "line", {}, "line( 線 )"},
+      {"Width=20\r\nBase=1\r\n", "went", {}, "went( 行く,去る (past) )"},
+      {"Width=19\r\nBase=1\r\n", "went", {}, "went( 行く (past) )"},
+      {"Width=1\r\nFallback=1\r\n", "lock-stop", {}, "lock-stop( 錠 || 止まる )"},  // one item a part
+      {"Width=1\r\nSelect=1\r\nTdel=1\r\n", "line", {"key 20", "key 20", "key 20", "key 0d"}, "line( 裏打ちする )"},
+      {"Width=1\r\nSelect=2\r\n", "line", {"menu 3"}, "line( 並べる )"},
+      {"Width=1\r\nSelect=3\r\n", "line", {"key 20", "key 20", "key 20", "key 0d"}, "line( 裏打ちする )"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.want, written("Senses=1\r\n" + c.settings, c.word, c.input)) << c.settings << c.word;
 }
 
 // What a user would look up when the word as captured is in no dictionary.
