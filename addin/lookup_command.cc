@@ -96,6 +96,11 @@ struct Writer {
     std::fprintf(out, "%s\n", dump_spaced(o).c_str());
   }
 
+  // Why a word got no answer, on standard error.
+  void complaint(const std::string& word, const std::string& why) const {
+    std::fprintf(err, "mirka: %s: %s\n", word.c_str(), why.c_str());
+  }
+
   void text(const WordResult& w, const std::string& sjis_word) const {
     const std::string word = shown.to_display(sjis_word);
     for (const Hit& h : w.hits) {
@@ -105,11 +110,11 @@ struct Writer {
       std::fprintf(out, "%s\n", line.c_str());
     }
     if (!w.error.empty())
-      std::fprintf(err, "mirka: %s: %s\n", word.c_str(), shown.to_display(w.error).c_str());
+      complaint(word, shown.to_display(w.error));
     else if (w.outside_chain)
-      std::fprintf(err, "mirka: %s: %s\n", word.c_str(), outside_chain_reason(w).c_str());
+      complaint(word, outside_chain_reason(w));
     else if (!w.found)
-      std::fprintf(err, "mirka: %s: not found\n", word.c_str());
+      complaint(word, "not found");
   }
 };
 
@@ -180,8 +185,7 @@ int lookup_command(Run& r, int argc, const char* const* argv, std::FILE* in, std
     host.clear_progress();
     if (l.json) {
       writer.json(arg, w);
-      if (!w.error.empty())
-        std::fprintf(err, "mirka: %s: %s\n", shown.to_display(sjis_word).c_str(), shown.to_display(w.error).c_str());
+      if (!w.error.empty()) writer.complaint(shown.to_display(sjis_word), shown.to_display(w.error));
     } else {
       writer.text(w, sjis_word);
     }
