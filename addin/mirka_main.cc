@@ -31,8 +31,9 @@ std::string shown_argument(const char* arg) {
 }
 
 // Text read from a settings file or the file system, as the terminal may
-// show it: valid UTF-8 kept, any other byte that is not printable ASCII
-// as '?'.
+// show it: valid UTF-8 kept but for the C1 controls (U+0080 to U+009F,
+// which some terminals obey as ESC sequences), any other byte that is not
+// printable ASCII as '?'.
 std::string shown_text(const std::string& s) {
   std::string out;
   for (size_t i = 0; i < s.size();) {
@@ -40,7 +41,8 @@ std::string shown_text(const std::string& s) {
     size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
     for (size_t k = 1; k < n; ++k)
       if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) n = 0;
-    if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F))) {
+    const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0;
+    if (n == 0 || c1 || (n == 1 && (c < 0x20 || c == 0x7F))) {
       out += '?';
       ++i;
     } else {

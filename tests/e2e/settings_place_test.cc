@@ -368,6 +368,16 @@ TEST(SettingsCheck, NamesTheFileThatWinsAndThoseItWinsOver) {
         << args << "\n"
         << o.log;
   }
+  // A name with an ESC sequence and a C1 CSI (C2 9B) in it is shown, not obeyed: a ? a byte.
+  for (const char* args : {"--check-config", "--help"}) {
+    const Outcome o = run_program(p, args,
+                                  {"MIRKA_CFG=" + other +
+                                   "\x1b]0;T\a\xc2\x9b"
+                                   "2J"});
+    EXPECT_NE(std::string::npos, o.log.find("passed over: " + other + "?]0;T???2J (named by $MIRKA_CFG)")) << o.log;
+    EXPECT_EQ(std::string::npos, o.log.find_first_of("\x1b\a")) << args;
+    EXPECT_EQ(std::string::npos, o.log.find("\xc2\x9b")) << args;
+  }
   fs::remove(p.cwd + "/MIRKA.CFG");
   fs::remove(p.home + "/.config/mirka/MIRKA.CFG");
   const Outcome none = run_program(p, "--check-config", {});
