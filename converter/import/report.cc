@@ -45,22 +45,6 @@ void Report::note(Note n, Where where, std::string_view text, std::size_t count)
     c.count += count;
 }
 
-void Report::merge(const Report& later) {
-  records += later.records;
-  merged += later.merged;
-  written += later.written;
-  duplicates += later.duplicates;
-  skipped_glosses += later.skipped_glosses;
-  for (std::size_t k = 0; k < notes.size(); ++k) {
-    NoteCount& c = notes[k];
-    c.count += later.notes[k].count;
-    for (const Example& e : later.notes[k].examples) {
-      if (c.examples.size() == 5) break;
-      c.examples.push_back(e);
-    }
-  }
-}
-
 std::string at_line(std::string_view file, std::size_t line) { return std::string(file) + ":" + std::to_string(line); }
 
 std::string printable(std::string_view s, std::size_t max) {

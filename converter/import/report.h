@@ -56,8 +56,6 @@ struct Report {
   void note(Note n, std::string_view where, std::string_view text, std::size_t count = 1);
   void note(Note n, Where where, std::string_view text, std::size_t count = 1);
   std::size_t count(Note n) const { return notes[static_cast<std::size_t>(n)].count; }
-  // Adds what a later part of the same work counted.
-  void merge(const Report& later);
 };
 
 // "file:line" for examples.

@@ -35,11 +35,6 @@ bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-std::size_t file_size(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
-}
-
 bool SourceBytes::reserve(std::size_t n) {
   if (n == 0) n = 1;
   char* p = static_cast<char*>(std::realloc(data.get(), n));

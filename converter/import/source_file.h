@@ -69,9 +69,6 @@ std::string_view data_bytes(const DataFile& d, std::uint64_t at, std::uint64_t l
 // True when the file exists (and can be looked at).
 bool file_exists(const std::string& path);
 
-// Its size in bytes; 0 when it cannot be looked at.
-std::size_t file_size(const std::string& path);
-
 // Lines of a file read in chunks: each line without its LF (and without the
 // CR before it). A line longer than most is not held: only its first most
 // bytes are given, with too_long() set.
