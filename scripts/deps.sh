@@ -29,4 +29,4 @@ install neovim emacs-nox elpa-package-lint elpa-eglot
 clang_major=$(clang -dumpversion | cut -d. -f1)
 install "libclang-rt-$clang_major-dev"
 # The benchmarks, run by hand: bash scripts/deps.sh bench
-if [ "${1:-}" = bench ]; then install hyperfine time python3-pyglossary dictzip sdcv stardict-tools; fi
+if [ "${1:-}" = bench ]; then install hyperfine time python3-pyglossary dictzip sdcv stardict-tools mecab mecab-ipadic-utf8 wordnet; fi
