@@ -307,15 +307,7 @@ void assemble_meaning(const Settings& cfg, const Rules& rules, const Dictionary&
   const char* m = dic.str_m.data();
   const size_t len = strnlen(m, dic.str_m.size());
   // The meaning ends at its line end; a line-end byte never reaches the text.
-  size_t end = 0;
-  while (end < len && m[end] != '\r' && m[end] != '\n') ++end;
-  if (cfg.str_cmt[0] == '0') {
-    const void* semi = std::memchr(m, ';', end);
-    if (semi) {
-      end = static_cast<size_t>(static_cast<const char*>(semi) - m);
-      if (end > 0 && m[end - 1] == ' ') --end;
-    }
-  }
+  const size_t end = meaning_end(cfg, m, len);
 
   const RuleNotes notes = rule_notes(rules);
   out.str_j[0] = '\0';
