@@ -71,6 +71,13 @@ bool whole_word_rule(const Run& r) {
   return true;
 }
 
+// A word held as written that is also a prefix and a base (dis+able,
+// re+ad) is seldom that prefix and base.
+bool made_by_prefix_rule(const HitState& h, const Rules& rules) {
+  if (h.OrgAtr == kOrgAtrNoRule || h.Sufno < 1 || h.Sufno > kSynRecords) return false;
+  return is_prefix_rule(rules.SYNINFO[static_cast<size_t>(h.Sufno - 1)]);
+}
+
 void take_hit(Run& r, bool continues) {
   if (r.on_hit) r.on_hit(r, r.on_hit_context);
   forms::assemble_meaning(r.cfg, r.rules, r.dic, r.out, continues);
@@ -81,7 +88,8 @@ void take_hit(Run& r, bool continues) {
 // than the entry "lines" means. Base=1 puts the base form first unless the
 // word has an entry of its own of some size and no rule names it whole
 // (measured on prose: the right sense first more often than either order
-// always); Base=2 the word.
+// always); Base=2 the word. The word comes first as well when its base
+// came by a prefix rule.
 void take_hits(Run& r) {
   const char base = r.cfg.str_base[0];
   const bool as_written = r.rules.OrgAtr == kOrgAtrNoRule && r.cap.oldCharAtr != kCharAtrDoubleByte &&
@@ -98,11 +106,14 @@ void take_hits(Run& r) {
     return;
   }
   save_hit(r, made);
-  const bool own_first = base == '2' || (items_of(own.str_m) >= kOwnEntryItems && !whole_word_rule(r));
+  const bool own_first = base == '2' || made_by_prefix_rule(made, r.rules) ||
+                         (items_of(own.str_m) >= kOwnEntryItems && !whole_word_rule(r));
   const HitState& first = own_first ? own : made;
   const HitState& second = own_first ? made : own;
   restore_hit(r, first);
   take_hit(r, false);
+  // A prefix rule's base only fills room the word's own entry leaves.
+  if (made_by_prefix_rule(made, r.rules) && r.out.cut) return;
   restore_hit(r, second);
   take_hit(r, true);
 }

@@ -251,6 +251,7 @@ void assemble_shaped(const Settings& cfg, const Rules& rules, const Dictionary& 
       (budget == 0 || columns + (end - comment) <= static_cast<size_t>(budget)))
     j.append(m + comment, end - comment);
 
+  out.cut = capped;
   if (written == 0) return;
   if (joined) disp.append(continues ? "," : kDictSeparator);
   disp.append(out.str_j.data(), j.size());

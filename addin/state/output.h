@@ -22,6 +22,7 @@ struct Output {
   int text_items = 0;
   int item_limit = 0;   // when not 0, text_items stops there (the parts of a word share the cap)
   int items_floor = 0;  // text_items when this word or part began: its first item goes in whatever Width says
+  bool cut = false;     // the last meaning assembled lost items to Items or Width
   std::array<std::array<char, kTwordSize>, kTwordSlots> str_tword{};
   std::array<char, 2> MaxTw{};
   std::array<std::array<char, kMenuItemSize>, kTwordSlots> str_tw{};

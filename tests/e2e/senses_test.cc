@@ -17,6 +17,9 @@ using testing_support::sjis;
 using testing_support::utf8;
 
 const char kDictionary[] =
+    "able a 有能\r\n"
+    "disable v 無効にする\r\n"
+    "display n ディスプレイ,展示用の陳列棚\r\n"
     "find v 見つける\r\n"
     "follow v 従う\r\n"
     "following n 次,後続,追随,遵守,順守,尾行,通り,明くる\r\n"
@@ -29,6 +32,7 @@ const char kDictionary[] =
     "mean v 意味する\r\n"
     "Mean n 平均\r\n"
     "means n 手段\r\n"
+    "play v 遊ぶ\r\n"
     "walk nv {n}散歩,歩道,{v}歩く,散歩する\r\n"
     "went - いらした\r\n";
 const char kRules[] =
@@ -40,7 +44,8 @@ const char kRules[] =
     "s\tn\ts\t_\t(pl)\tn\r\n"
     "s\tv\tpped\tp\t(past)\tv\r\n"
     "s\tv\ted\t_\t(past)\tv\r\n"
-    "p\tv\tun\t_\t(undo)\tv\r\n";
+    "p\tv\tun\t_\t(undo)\tv\r\n"
+    "p\tav\tdis\t_\t(not)\tav\r\n";
 
 // The word's line after a run with the cursor on it.
 std::string written(const std::string& settings, const std::string& word, const std::vector<std::string>& input = {}) {
@@ -83,6 +88,29 @@ TEST(Senses, BaseFormBesideTheWordAsWritten) {
   // A capital found as written has the word in lower case beside it.
   EXPECT_EQ("Mean( 意味する,平均 )", written("Base=1\r\nSenses=1\r\n", "Mean"));
   EXPECT_EQ("lines( 線,行 (pl),並べる,裏打ちする (3sg) )", written("Base=1\r\nSenses=1\r\n", "lines"));
+}
+
+// The word's own entry before a base that only looks like one: a prefix
+// and a base (dis+able).
+TEST(Senses, AWordHeldAsWrittenBeforeItsLookalikes) {
+  struct Case {
+    std::string settings, word, want;
+  };
+  const Case cases[] = {
+      {"", "disable", "disable( 無効にする,有能 (not) )"},
+      {"", "display", "display( ディスプレイ,展示用の陳列棚,遊ぶ (not) )"},
+      // Only into the room the word's own items leave: the width that cut
+      // the entry leaves none for the prefix's base, though it would fit.
+      {"Width=30\r\n", "display", "display( ディスプレイ )"},
+      {"Width=30\r\n", "DISPLAY", "DISPLAY( ディスプレイ )"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.want, written("Base=1\r\nSenses=1\r\n" + c.settings, c.word)) << c.settings << c.word;
+  // Without Base the first hit is all there is, and the base is what a
+  // missing word gets.
+  EXPECT_EQ("disable( 無効にする )", written("Senses=1\r\n", "disable"));
+  EXPECT_EQ("display( ディスプレイ )", written("Senses=1\r\nWidth=30\r\n", "display"));
+  EXPECT_EQ("disfind( 見つける (not) )", written("Base=1\r\nSenses=1\r\n", "disfind"));
 }
 
 TEST(Senses, ItemsCapsWhatTheTextGetsNotWhatIsOffered) {
