@@ -78,6 +78,18 @@ bool made_by_prefix_rule(const HitState& h, const Rules& rules) {
   return is_prefix_rule(rules.SYNINFO[static_cast<size_t>(h.Sufno - 1)]);
 }
 
+// "GNU", "TAR": written in capitals, two letters or more, and none in
+// lower case. A capital that only starts a sentence ("Set") is no such word.
+bool all_capitals(const Capture& cap) {
+  int capitals = 0;
+  for (int k = 0; k < cap.oldsize; ++k) {
+    const char c = cap.oldstr[static_cast<size_t>(k)];
+    if (c >= 'a' && c <= 'z') return false;
+    capitals += c >= 'A' && c <= 'Z';
+  }
+  return capitals >= 2;
+}
+
 void take_hit(Run& r, bool continues) {
   if (r.on_hit) r.on_hit(r, r.on_hit_context);
   forms::assemble_meaning(r.cfg, r.rules, r.dic, r.out, continues);
@@ -89,7 +101,8 @@ void take_hit(Run& r, bool continues) {
 // word has an entry of its own of some size and no rule names it whole
 // (measured on prose: the right sense first more often than either order
 // always); Base=2 the word. The word comes first as well when its base
-// came by a prefix rule.
+// came by a prefix rule, or when it is in capitals and the other hit is
+// only the word in lower case (GNU, not gnu the animal).
 void take_hits(Run& r) {
   const char base = r.cfg.str_base[0];
   const bool as_written = r.rules.OrgAtr == kOrgAtrNoRule && r.cap.oldCharAtr != kCharAtrDoubleByte &&
@@ -106,7 +119,10 @@ void take_hits(Run& r) {
     return;
   }
   save_hit(r, made);
-  const bool own_first = base == '2' || made_by_prefix_rule(made, r.rules) ||
+  // An acronym held as written is that acronym more often than the word.
+  const bool capitals_as_written =
+      made.OrgAtr == kOrgAtrNoRule && all_capitals(r.cap) && std::strcmp(own.str.data(), r.cap.oldstr.data()) == 0;
+  const bool own_first = base == '2' || made_by_prefix_rule(made, r.rules) || capitals_as_written ||
                          (items_of(own.str_m) >= kOwnEntryItems && !whole_word_rule(r));
   const HitState& first = own_first ? own : made;
   const HitState& second = own_first ? made : own;

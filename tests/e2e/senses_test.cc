@@ -24,6 +24,8 @@ const char kDictionary[] =
     "follow v 従う\r\n"
     "following n 次,後続,追随,遵守,順守,尾行,通り,明くる\r\n"
     "found v 設立,興す,起こす,作る,創る,造る,打ち立てる,開く\r\n"
+    "GNU n ＧＮＵ\r\n"
+    "gnu n ヌー\r\n"
     "go nv {n}碁,{v}行く,去る\r\n"
     "lock n 錠\r\n"
     "look+up  調べる\r\n"
@@ -91,7 +93,7 @@ TEST(Senses, BaseFormBesideTheWordAsWritten) {
 }
 
 // The word's own entry before a base that only looks like one: a prefix
-// and a base (dis+able).
+// and a base (dis+able), or the word in lower case beside capitals.
 TEST(Senses, AWordHeldAsWrittenBeforeItsLookalikes) {
   struct Case {
     std::string settings, word, want;
@@ -103,6 +105,9 @@ TEST(Senses, AWordHeldAsWrittenBeforeItsLookalikes) {
       // the entry leaves none for the prefix's base, though it would fit.
       {"Width=30\r\n", "display", "display( ディスプレイ )"},
       {"Width=30\r\n", "DISPLAY", "DISPLAY( ディスプレイ )"},
+      // Capitals held as written are an acronym; a capital that starts a
+      // sentence keeps the word first (Mean above).
+      {"", "GNU", "GNU( ＧＮＵ,ヌー )"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.want, written("Base=1\r\nSenses=1\r\n" + c.settings, c.word)) << c.settings << c.word;
