@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "addin/dict/lookup.h"
 #include "addin/dict/open_dictionary.h"
 #include "addin/forms/assemble_meaning.h"
+#include "addin/forms/find_in_dictionary.h"
 
 namespace addin {
 
@@ -103,6 +105,12 @@ bool search_fallbacks(Run& r, const FindInOpen& find) {
     found = search_as(r, plain, find);
     r.rules.any_part = false;
   }
+  // The reversed Japanese dictionary glosses many verbs only as their
+  // nouns ("specifying", "decompression").
+  if (!found)
+    found = search_as(r, plain, [](Run& run) {
+      return forms::find_verbal_noun(run.cap, run.rules, run.dic, dict::lookup_candidate);
+    });
   const Word str = r.cap.str;
   const int size = r.cap.size;
   r.cap = captured;

@@ -100,6 +100,36 @@ bool case_step(Capture& cap, Rules& rules) {
   return false;
 }
 
+// Every rule that made the candidate is one for verbs.
+bool made_by_verb_rules(const Rules& rules) {
+  auto verb = [&rules](int sufno) {
+    return sufno >= 1 && sufno <= kSynRecords &&
+           std::strchr(rules.SYNINFO[static_cast<size_t>(sufno - 1)].pOrgPart.data(), 'v');
+  };
+  if (rules.OrgAtr == kOrgAtrSuffixAndPrefix) return verb(rules.Sufno) && verb(rules.oldSufno);
+  return verb(rules.Sufno);
+}
+
+// The candidate's -ing and -ion nouns, a final e dropped (creating,
+// creation). The candidate is as it was after a miss. A stem shorter than
+// "use" is rarely a verb ("de" is no "ding").
+bool lookup_verbal_noun(Capture& cap, Dictionary& dic, const Lookup& lookup) {
+  const Word stem = cap.str;
+  const int size = cap.size;
+  if (size < 3) return false;
+  size_t n = static_cast<size_t>(size);
+  if (n > 1 && stem[n - 1] == 'e' && stem[n - 2] != 'e') --n;
+  for (const char* ending : {"ing", "ion"}) {
+    if (n + 3 >= cap.str.size()) break;
+    std::memcpy(cap.str.data() + n, ending, 4);
+    cap.size = static_cast<int>(n + 3);
+    if (lookup(cap, dic)) return true;
+  }
+  cap.str = stem;
+  cap.size = size;
+  return false;
+}
+
 }  // namespace
 
 bool find_in_dictionary(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup) {
@@ -143,6 +173,20 @@ bool find_base_form(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& l
     // A rule that leaves the word as it was finds nothing new.
     if (std::strcmp(cap.str.data(), written.data()) == 0) continue;
     if (lookup(cap, dic) && part_fits(rules, dic)) return true;
+  }
+}
+
+bool find_verbal_noun(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup) {
+  if (cap.oldCharAtr == kCharAtrDoubleByte) return false;
+  rules.Sufno = 0;
+  rules.cnv = 1;
+  rules.OrgAtr = kOrgAtrNoRule;
+  cap.CharAtr = cap.oldCharAtr;
+  reset_for_rules(cap);
+  if (lookup_verbal_noun(cap, dic, lookup)) return true;
+  for (;;) {
+    if (!continue_rules(cap, rules) || !next_candidate(cap, rules)) return false;
+    if (made_by_verb_rules(rules) && lookup_verbal_noun(cap, dic, lookup)) return true;
   }
 }
 

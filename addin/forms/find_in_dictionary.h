@@ -26,4 +26,12 @@ bool find_in_dictionary(Capture& cap, Rules& rules, Dictionary& dic, const Looku
 // state left for its notes.
 bool find_base_form(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup);
 
+// After every other form has missed: the -ing and -ion nouns of the word
+// and of each base that verb rules make of it (specify: specifying;
+// decompress: decompression), which a dictionary glossing such verbs
+// only as nouns holds. No part test: the noun's line is what is sought.
+// True at a hit, with the rule state left for the notes of the rules that
+// made the verb.
+bool find_verbal_noun(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup);
+
 }  // namespace addin::forms

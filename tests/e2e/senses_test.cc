@@ -19,6 +19,8 @@ using testing_support::utf8;
 const char kDictionary[] =
     "able a 有能\r\n"
     "disable v 無効にする\r\n"
+    "creation n 創造\r\n"
+    "decompression n 展開,解凍\r\n"
     "display n ディスプレイ,展示用の陳列棚\r\n"
     "find v 見つける\r\n"
     "follow v 従う\r\n"
@@ -34,17 +36,21 @@ const char kDictionary[] =
     "mean v 意味する\r\n"
     "Mean n 平均\r\n"
     "means n 手段\r\n"
+    "mousing n ネズミ捕り\r\n"
     "play v 遊ぶ\r\n"
+    "specifying n 特定\r\n"
     "walk nv {n}散歩,歩道,{v}歩く,散歩する\r\n"
     "went - いらした\r\n";
 const char kRules[] =
     "s\tv\twent\tgo\t(past)\tv\r\n"
     "s\tv\tfound\tfind\t(past)\tv\r\n"
+    "s\tn\tmice\tmouse\t(pl)\tn\r\n"
     "s\tv\ting\t_\t(ing)\tv\r\n"
     "s\tv\tes\t_\t(3sg)\tv\r\n"
     "s\tv\ts\t_\t(3sg)\tv\r\n"
     "s\tn\ts\t_\t(pl)\tn\r\n"
     "s\tv\tpped\tp\t(past)\tv\r\n"
+    "s\tv\tied\ty\t(past)\tv\r\n"
     "s\tv\ted\t_\t(past)\tv\r\n"
     "p\tv\tun\t_\t(undo)\tv\r\n"
     "p\tav\tdis\t_\t(not)\tav\r\n";
@@ -177,6 +183,24 @@ TEST(Fallback, QuotesPossessivesAndHyphens) {
       {"walked", "walked( 歩く,散歩する (past) )"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.want, written("Fallback=1\r\nSenses=1\r\n", c.word)) << c.word;
+  // Last, a verb as its -ing or -ion noun, with the note of the rule that
+  // made the verb; a final e drops. A noun's form does not count.
+  const Case nouns[] = {
+      {"specify", "specify( 特定 )"},
+      {"Specify", "Specify( 特定 )"},
+      {"specified", "specified( 特定 (past) )"},
+      {"decompress", "decompress( 展開,解凍 )"},
+      {"decompressing", "decompressing( 展開,解凍 (ing) )"},
+      {"decompresses", "decompresses( 展開,解凍 (3sg) )"},
+      {"create", "create( 創造 )"},
+      {"created", "created( 創造 (past) )"},
+      {"mice", "mice"},
+  };
+  for (const Case& c : nouns) {
+    EXPECT_EQ(c.want, written("Fallback=1\r\nSenses=1\r\n", c.word)) << c.word;
+    EXPECT_EQ(c.want, written("Fallback=1\r\nSenses=1\r\nBase=1\r\n", c.word)) << c.word;
+  }
+  EXPECT_EQ("specified", written("Senses=1\r\n", "specified"));
   // Without the key, and for a word that no form finds, " Register ? ".
   EXPECT_EQ("lock's", written("", "lock's"));
   EXPECT_EQ("locked", written("Senses=1\r\n", "locked"));
