@@ -9,7 +9,11 @@ through the Japanese dictionary, and the size of what is written.
 NAME labels the figures; SETTINGS are MIRKA.CFG lines (\\r\\n-separated) put
 after the dictionaries. DICTS names the directory of scripts/dictionaries.sh,
 MIRKA the program, WORDNET the WordNet dictionary directory, SAMPLE a file
-that gets 100 hits chosen at random (seed 24) to read by hand.
+that gets 100 hits chosen at random (seed 24) to read by hand, MISSES a file
+that gets each word with no item right (by the labels where a word has them,
+else by the round trip), most frequent first, HITS a file that gets every hit, LABELS a glob of JSON lines {"word", "right": [items]} that a reader
+wrote for the words of the text: the first item and any item are then also
+judged by them.
 
 A content word is a word of the text (letters, inner ' or -) that is not a
 function word and that WordNet knows (itself or, hyphenated, all its parts).
@@ -17,6 +21,7 @@ Each distinct token is looked up once, alone on a line with the cursor on its
 first letter, with its punctuation as the text has it; its figures count
 once per occurrence.
 """
+import glob
 import json
 import os
 import random
@@ -170,6 +175,22 @@ def lookup_forms(wd, words):
     return forms
 
 
+def read_labels():
+    """word (lower case) -> the items a reader judged right, from LABELS."""
+    labels = {}
+    for path in sorted(glob.glob(os.environ.get("LABELS", ""))):
+        for line in open(path, encoding="utf-8"):
+            if line.strip():
+                row = json.loads(line)
+                labels[row["word"]] = set(row["right"])
+    return labels
+
+
+def bare(item):
+    """An item without its notes: "詰め込む (squeeze)" -> "詰め込む"."""
+    return re.sub(r"^\([^)]*\)_|_\([^)]*\)$|( \([^)]*\))+$", "", item).strip()
+
+
 def main():
     name, settings, paths = sys.argv[1], sys.argv[2].replace("\\r\\n", "\r\n"), sys.argv[3:]
     counts, context = {}, {}
@@ -197,9 +218,11 @@ def main():
     got = measure.run_all(measure.MIRKA, wd, jobs)
     forms = lookup_forms(wd, [t[TOKEN.search(t).start():] for t in tokens])
     glosses = japanese_glosses()
+    labels = read_labels()
+    labelled = label_first = label_any = 0
 
     found = base_right = first_right = any_right = morphy_known = 0
-    sizes, item_counts, hits = [], [], []
+    sizes, item_counts, hits, misses = [], [], [], []
     for t, (line, _), g in zip(tokens, jobs, got):
         n = counts[t]
         core = content_core(t)
@@ -211,6 +234,7 @@ def main():
         if morphy(core):
             morphy_known += n
         if g is None:
+            misses.append((n, t, "(not found)"))
             continue
         found += n
         ins = inserted(line, g)
@@ -222,8 +246,15 @@ def main():
             base_right += n
         if items and item_right(items[0], bases, glosses):
             first_right += n
-        if any(item_right(i, bases, glosses) for i in items):
-            any_right += n
+        right = any(item_right(i, bases, glosses) for i in items)
+        any_right += n * right
+        if core in labels:
+            labelled += n
+            label_first += n * bool(items and bare(items[0]) in labels[core])
+            right = any(bare(i) in labels[core] for i in items)
+            label_any += n * right
+        if not right:
+            misses.append((n, t, ins.decode("cp932", "replace")))
         hits.append((t, ins))
     share = measure.share
     print("%s: %d content words (%d distinct) of %s" % (name, total, len(tokens), " ".join(paths)))
@@ -231,10 +262,24 @@ def main():
     print("  base form as morphy's        %s" % share(base_right, total))
     print("  first item right (round trip) %s" % share(first_right, total))
     print("  some item right (round trip)  %s" % share(any_right, total))
+    if labelled:
+        print("  labelled words               %s" % share(labelled, total))
+        print("  first item right (labels)    %s" % share(label_first, labelled))
+        print("  some item right (labels)     %s" % share(label_any, labelled))
+        print("  right per content word (labels, unlabelled and not found count as wrong) %s"
+              % share(label_any, total))
     if sizes:
         print("  insertion: median %d columns, %d items; 90th percentile %d columns; %s hits write 20 items or more"
               % (statistics.median(sizes), statistics.median(item_counts),
                  sorted(sizes)[len(sizes) * 9 // 10], share(sum(c >= 20 for c in item_counts), len(item_counts))))
+    if os.environ.get("MISSES"):
+        with open(os.environ["MISSES"], "w", encoding="utf-8") as f:
+            for n, t, what in sorted(misses, key=lambda m: (-m[0], m[1])):
+                f.write("%5d %-20s %s\n" % (n, t, what))
+    if os.environ.get("HITS"):
+        with open(os.environ["HITS"], "w", encoding="utf-8") as f:
+            for t, ins in hits:
+                f.write("%5d %-20s %s\n" % (counts[t], t, ins.decode("cp932", "replace")))
     sample = os.environ.get("SAMPLE")
     if sample:
         weighted = [h for h in hits for _ in range(counts[h[0]])]

@@ -5,9 +5,12 @@
 # settings before Base, Senses, Items and Fallback, and the shipped ones.
 # See translations.py for what each figure means. Run by hand, never in CI:
 #   bench/words/translations.sh [BUILD_DIR] [DICT_DIR]
-# PAGES="NAME..." measures other manual pages instead.
+# PAGES="NAME..." measures other manual pages instead. labels.jsonl holds,
+# for each content word of the three pages, the items a reader judged right
+# in the pages' sense of it (LABELS=GLOB names others; unset with PAGES).
 # OLD_MIRKA=PATH OLD_DICTS=DIR also measure an older mirka on dictionaries
-# an older lexmap made. SAMPLE_DIR=DIR keeps 100 hits of each run to read.
+# an older lexmap made. SAMPLE_DIR=DIR keeps 100 hits of each run to read
+# and the words with no right item.
 # Needs python3, man-db, WordNet's data (package wordnet-base).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,9 +29,10 @@ done
 old='Longest=1\r\n'
 shipped='Longest=1\r\nBase=1\r\nSenses=1\r\nItems=6\r\nWidth=40\r\nFallback=1\r\n'
 samples=${SAMPLE_DIR:-$work}
+[ -n "${PAGES:-}" ] || export LABELS="${LABELS:-$here/labels.jsonl}"
 mirka="$(cd "$build/bin" && pwd)/mirka"
 measure() {  # label mirka dicts settings
-  DICTS=$3 MIRKA=$2 SAMPLE="$samples/$1.txt" python3 "$here/translations.py" "$1" "$4" $pages
+  DICTS=$3 MIRKA=$2 SAMPLE="$samples/$1.txt" MISSES="$samples/$1.misses" HITS="$samples/$1.hits" python3 "$here/translations.py" "$1" "$4" $pages
 }
 if [ -n "${OLD_MIRKA:-}" ]; then
   measure before "$OLD_MIRKA" "${OLD_DICTS:-$dicts}" "$old"
