@@ -13,6 +13,8 @@
 #   built when missing; installed, the lexmap and mirka beside it in bin/,
 #   else on PATH).
 #   EDICT and FREEDICT name other sources (an EDICT file, a dictd .index).
+#   FIELD=comp ranks the senses of that field first in english.dic
+#   (lexmap import --field).
 # A file this script made and nobody changed since is replaced; any other
 # is kept, and the new one is written beside it as NAME.new.
 set -euo pipefail
@@ -108,7 +110,9 @@ import() {
   "$lexmap" import "$@" "$dir/$name.dic.build" 2>"$dir/$name.log" || { cat "$dir/$name.log" >&2; rm -f "$dir/$name.dic.build"; exit 1; }
   place "$dir/$name.dic" "$dir/$name.dic.build" "$name.dic" "holds lines this script did not write (words registered into it?)" || true
 }
-import english "$freedict" --reverse edict "$edict"
+field=()
+[ -n "${FIELD:-}" ] && field=(--field "$FIELD")
+import english "${field[@]}" "$freedict" --reverse "${field[@]}" edict "$edict"
 import japanese edict "$edict"
 cp "$rules" "$dir/english.syn.build"
 place "$dir/english.syn" "$dir/english.syn.build" english.syn "was changed since this script wrote it" || true

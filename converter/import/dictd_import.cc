@@ -91,10 +91,38 @@ std::size_t sense_number(std::string_view s) {
   return d > 0 && d < s.size() && s[d] == '.' && (d + 1 == s.size() || s[d + 1] == ' ') ? d + 1 : 0;
 }
 
+// A translation's parenthesised reading, "失った (うしなった, ushinatta)", is
+// a pronunciation, and its comma would cut the item in two halves; so is
+// a note of sense numbers, "(1,2)". Groups with a comma go.
+std::string_view without_comma_groups(std::string_view l) {
+  if (l.find('(') == std::string_view::npos) return l;
+  static std::string out;
+  out.clear();
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t open = l.find('(', from);
+    const std::size_t close = open == std::string_view::npos ? open : l.find(')', open);
+    if (close == std::string_view::npos) break;
+    const std::string_view group = l.substr(open, close + 1 - open);
+    if (group.find(',') == std::string_view::npos) {
+      out.append(l.substr(from, close + 1 - from));
+    } else {
+      std::string_view before = l.substr(from, open - from);
+      while (!before.empty() && before.back() == ' ') before.remove_suffix(1);
+      out.append(before);
+    }
+    from = close + 1;
+  }
+  out.append(l.substr(from));
+  return out;
+}
+
 // The translations of a FreeDict body: the first line of each numbered
 // sense (or the first line, when the senses are not numbered), each item
-// with its sense number in senses.
-void body_items(std::string_view body, std::vector<std::string>& items, std::vector<unsigned char>& senses) {
+// with its sense number in senses; in_field marks the items of senses whose
+// definition is of the field.
+void body_items(std::string_view body, std::string_view field, std::vector<std::string>& items,
+                std::vector<unsigned char>& senses, std::vector<unsigned char>& in_field) {
   bool take = true;  // the next line with text is a translation
   unsigned char sense = 0;
   while (!body.empty()) {
@@ -107,11 +135,17 @@ void body_items(std::string_view body, std::vector<std::string>& items, std::vec
       take = !l.empty();  // " 3." alone numbers a further note of the same sense
       if (!take) continue;
     }
+    // The definition under a translation names its field: "(computing) ...".
+    if (!take && !field.empty() && l.size() > field.size() && l[0] == '(' && l.substr(1, field.size()) == field) {
+      in_field.resize(items.size(), 0);
+      for (std::size_t k = 0; k < items.size(); ++k)
+        if (senses[k] + 1 == sense) in_field[k] = 1;
+    }
     if (l.empty() || !take) continue;
     // "走る 2.": the number of the next note ends up behind the translation.
     const std::size_t sp = l.rfind(' ');
     if (sp != std::string_view::npos && sense_number(l.substr(sp + 1)) == l.size() - sp - 1) l = trim(l.substr(0, sp));
-    split_meaning(l, MeaningForm::kPlain, items);
+    split_meaning(without_comma_groups(l), MeaningForm::kPlain, items);
     senses.resize(items.size(), sense);
     if (sense < 255) ++sense;
     take = false;
@@ -211,7 +245,8 @@ void parse_index(ImportRun& run, std::string_view index, const DataFile& dict) {
     if (!head.empty()) {
       e.heads.emplace_back(head);
       e.parts = header_parts(header.substr(head.size()));
-      body_items(lf1 == std::string_view::npos ? std::string_view() : text.substr(lf1 + 1), e.items, e.item_sense);
+      body_items(lf1 == std::string_view::npos ? std::string_view() : text.substr(lf1 + 1), run.source.field, e.items,
+                 e.item_sense, e.item_field);
       e.item_parts.assign(e.items.size(), e.parts);
     } else {
       e.heads.emplace_back(word);

@@ -71,7 +71,9 @@ std::string mark_tag(std::string_view t) {
 // (0 when they name none). A sense number "(2)" sets new_sense. form gets
 // the tag of its sense's part as a mark: the first tag of a conjugation,
 // else the first of a part of speech; it is left as it was when none is.
-unsigned char strip_tags(std::string_view& g, bool& new_sense, std::string& form) {
+// in_field is set by a tag that begins with field (when one is given).
+unsigned char strip_tags(std::string_view& g, bool& new_sense, std::string& form, std::string_view field,
+                         bool& in_field) {
   bool form_conjugates = false, form_set = false;
   unsigned char parts = 0;
   for (;;) {
@@ -86,6 +88,7 @@ unsigned char strip_tags(std::string_view& g, bool& new_sense, std::string& form
       const std::string_view tag = tags.substr(0, comma);
       parts |= tag_parts(tag);
       new_sense = new_sense || all_digits(tag);
+      in_field = in_field || (!field.empty() && tag.substr(0, field.size()) == field);
       if (!form_conjugates && (conjugates(tag) || (!form_set && tag_parts(tag)))) {
         form = mark_tag(tag);
         form_conjugates = conjugates(tag);
@@ -182,6 +185,7 @@ void parse_edict_line(ImportRun& run, std::string_view line, std::size_t line_no
   unsigned char sense = 0;
   std::string form;
   bool any_conjugates = false;
+  bool sense_field = false;
   while (!glosses.empty()) {
     const std::size_t end = glosses.find('/');
     std::string_view g = glosses.substr(0, end);
@@ -192,8 +196,11 @@ void parse_edict_line(ImportRun& run, std::string_view line, std::size_t line_no
     }
     if (g.substr(0, 4) == "EntL") continue;
     // A sense without a part of speech of its own keeps the one before it.
-    bool new_sense = false;
-    const unsigned char p = strip_tags(g, new_sense, form);
+    bool new_sense = false, in_field = false;
+    const unsigned char p = strip_tags(g, new_sense, form, run.source.field, in_field);
+    // A field tag holds for the rest of its sense.
+    if (new_sense) sense_field = false;
+    sense_field = sense_field || in_field;
     if (p) parts = p;
     if (new_sense && !e.items.empty() && sense < 255) ++sense;
     if (g.empty()) continue;
@@ -201,6 +208,7 @@ void parse_edict_line(ImportRun& run, std::string_view line, std::size_t line_no
     e.item_parts.push_back(parts);
     e.item_sense.push_back(sense);
     e.item_forms.push_back(form);
+    if (!run.source.field.empty()) e.item_field.push_back(sense_field ? 1 : 0);
     any_conjugates = any_conjugates || conjugates(form) || form == "adjix";
     e.parts |= parts;
   }

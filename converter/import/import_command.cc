@@ -17,14 +17,14 @@
 namespace importer {
 
 const char kImportUsage[] =
-    "Usage: lexmap import [FORMAT] [--reverse] SOURCE [[FORMAT] [--reverse] SOURCE]... DESTINATION\n"
+    "Usage: lexmap import [FORMAT] [OPTION]... SOURCE [[FORMAT] [OPTION]... SOURCE]... DESTINATION\n"
     "       lexmap import --help\n"
     "\n"
     "Reads dictionaries in common formats and writes DESTINATION, a dictionary\n"
     "for mirka (Shift-JIS, CR LF). All records of one headword become one line,\n"
     "their meanings each once, ranked by how many records give them (EDICT's\n"
     "common words and early senses weigh more), ties in source order; several\n"
-    "sources are merged in the order given. FORMAT and --reverse apply to the\n"
+    "sources are merged in the order given. FORMAT and the options apply to the\n"
     "SOURCE after them.\n"
     "\n"
     "FORMAT (may be left out for a SOURCE ending in .ifo, .index or .tsv):\n"
@@ -37,6 +37,9 @@ const char kImportUsage[] =
     "  --reverse  the other direction: each gloss that is a word or a phrase of up\n"
     "             to three words becomes a headword, with the source's headword as\n"
     "             its meaning (English to Japanese from EDICT)\n"
+    "  --field TAG  the meanings of senses of this field rank first: an EDICT field\n"
+    "             tag that begins with TAG (comp), a dictd definition that begins\n"
+    "             with \"(TAG\" (computing)\n"
     "  --help     this text\n"
     "\n"
     "A record that cannot be carried (a headword Shift-JIS cannot hold, of 240\n"
@@ -56,6 +59,7 @@ struct Source {
   Format format = Format::kTsv;
   bool named = false;  // the format was given
   bool reverse = false;
+  std::string field;  // --field
 };
 
 bool ends_with(const std::string& s, const char* suffix) {
@@ -95,6 +99,14 @@ std::vector<std::string> source_files(const Source& s) {
   return {s.path};
 }
 
+bool valid_field(const char* t) {
+  const std::size_t n = std::strlen(t);
+  if (n == 0 || n > 20) return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (t[k] < 'a' || t[k] > 'z') return false;
+  return true;
+}
+
 int fail(std::FILE* err, const std::string& message) {
   std::fprintf(err, "lexmap import: %s\n", printable(message, 400).c_str());
   return 1;
@@ -116,6 +128,11 @@ int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* 
     const char* a = argv[i];
     if (std::strcmp(a, "--reverse") == 0) {
       next.reverse = pending = true;
+    } else if (std::strcmp(a, "--field") == 0) {
+      if (i + 1 == argc || !valid_field(argv[i + 1]))
+        return fail(err, "--field takes a tag of 1 to 20 letters a-z (see lexmap import --help)");
+      next.field = argv[++i];
+      pending = true;
     } else if (std::strncmp(a, "--", 2) == 0) {
       return fail(err, std::string("unknown option ") + a + " (see lexmap import --help)");
     } else if (!next.named && format_name(a, next.format)) {
@@ -130,7 +147,7 @@ int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* 
   if (pending || sources.size() < 2) {
     return fail(err, "expected [FORMAT] SOURCE ... DESTINATION (see lexmap import --help)");
   }
-  if (sources.back().named || sources.back().reverse)
+  if (sources.back().named || sources.back().reverse || !sources.back().field.empty())
     return fail(err, "expected [FORMAT] SOURCE ... DESTINATION (see lexmap import --help)");
   const std::string destination = sources.back().path;
   sources.pop_back();
@@ -149,6 +166,7 @@ int lexmap_import(int argc, const char* const* argv, std::FILE* out, std::FILE* 
     run.source.name = s.path;
     run.source.index = static_cast<std::uint32_t>(k);
     run.source.reverse = s.reverse;
+    run.source.field = s.field;
     run.source.reversed_first.clear();
     run.source.reversed_heads.clear();
     std::string error;

@@ -196,6 +196,18 @@ std::uint32_t find_or_add(MergedDictionary& d, std::string_view w, std::uint32_t
   return k;
 }
 
+// Index of the headword, or kNone.
+std::uint32_t find_head(const MergedDictionary& d, std::string_view w) {
+  if (d.slots.empty()) return MergedDictionary::kNone;
+  const std::uint32_t hash = hash_bytes(w);
+  const std::size_t mask = d.slots.size() - 1;
+  for (std::size_t s = hash & mask; d.slots[s].head != 0; s = (s + 1) & mask) {
+    const std::uint32_t k = d.slots[s].head - 1;
+    if (d.slots[s].hash == hash && head_word(d, d.heads[k]) == w) return k;
+  }
+  return MergedDictionary::kNone;
+}
+
 // Offsets of blocks are 32-bit: past that the dictionary is full.
 bool blocks_full(ImportRun& run, std::string_view first_head, Where where) {
   if (run.dict.blocks.size() < 0xFF000000u) return false;
@@ -211,6 +223,27 @@ bool is_pronunciation(std::string_view item) {
 }
 
 constexpr std::size_t kMaxNote = 20;
+
+// The weights of the ranking, measured on manual pages whose words a
+// reader judged: what brought the right sense first most often.
+// A dictionary of the language (FreeDict): common records and early senses.
+constexpr int kForwardCommon = 4, kForwardOther = 2, kFirstSense = 2, kSecondSense = 1;
+// A reversed one (EDICT): how common the record is, and how near the front
+// of it and how plainly the gloss stands. A gloss that opens a common
+// record names what the word mainly means; one of a record of one or two
+// glosses is a close translation.
+constexpr int kReversedCommon = 6, kReversedOther = 2, kPlainGloss = 2, kFirstOfSense = 3, kInFirstSense = 1,
+              kOpensCommonRecord = 4, kFewGlosses = 2;
+// A sense of the field asked for (--field).
+constexpr int kInField = 10;
+// Given by a dictionary of the language and by a reversed one alike.
+constexpr int kAgreed = 4;
+// A katakana headword of a reversed dictionary is a loanword, which is how
+// technical Japanese renders most English words.
+constexpr int kKatakana = 2;
+
+// Where an item came from, kept above its part bits in a block.
+constexpr unsigned char kPartBits = 0x0F, kFromForward = 0x10, kFromReversed = 0x20;
 
 // One item of a record as the block keeps it: its text, part bits and the
 // weight it adds to its line's ranking.
@@ -447,10 +480,12 @@ void add_entry(ImportRun& run, const Entry& e) {
       const unsigned sense = k < e.item_sense.size() ? e.item_sense[k] : 0;
       items.push_back({e.items[k],
                        {},
-                       k < e.item_parts.size() ? e.item_parts[k] : e.parts,
-                       static_cast<unsigned char>((e.common ? 4 : 2) + (sense == 0   ? 2
-                                                                        : sense == 1 ? 1
-                                                                                     : 0)),
+                       static_cast<unsigned char>((k < e.item_parts.size() ? e.item_parts[k] : e.parts) | kFromForward),
+                       static_cast<unsigned char>((e.common ? kForwardCommon : kForwardOther) +
+                                                  (sense == 0   ? kFirstSense
+                                                   : sense == 1 ? kSecondSense
+                                                                : 0) +
+                                                  (k < e.item_field.size() && e.item_field[k] ? kInField : 0)),
                        k < e.item_forms.size() ? std::string_view(e.item_forms[k]) : std::string_view()});
     }
     const std::uint32_t block = add_block(run, items, first, where);
@@ -484,9 +519,13 @@ void add_entry(ImportRun& run, const Entry& e) {
     const bool first_of_sense = k == 0 || k >= e.item_sense.size() || e.item_sense[k] != e.item_sense[k - 1];
     const bool first_sense = k >= e.item_sense.size() || e.item_sense[k] == 0;
     const bool plain = e.items[k].find('(') == std::string::npos;
-    const auto weight = static_cast<unsigned char>((e.common ? 6 : 2) + (plain ? 2 : 0) + (first_of_sense ? 1 : 0) +
-                                                   (first_sense ? 1 : 0));
-    const std::uint32_t block = add_block(run, {{first, note, parts, weight, {}}}, first, where);
+    const auto weight = static_cast<unsigned char>(
+        (e.common ? kReversedCommon : kReversedOther) + (plain ? kPlainGloss : 0) +
+        (first_of_sense && plain ? kFirstOfSense : 0) + (first_sense ? kInFirstSense : 0) +
+        (k == 0 && e.common && plain ? kOpensCommonRecord : 0) + (k == 0 && e.items.size() <= 2 ? kFewGlosses : 0) +
+        (k < e.item_field.size() && e.item_field[k] ? kInField : 0));
+    const std::uint32_t block =
+        add_block(run, {{first, note, static_cast<unsigned char>(parts | kFromReversed), weight, {}}}, first, where);
     if (block == MergedDictionary::kNone) {
       run.report.note(Note::kEmptyMeaning, where, first);
       return;
@@ -514,7 +553,19 @@ struct Ranked {
   std::uint32_t score;
   unsigned char parts;
   std::string_view form;  // a Japanese headword's part mark, or empty
+  bool agreed = false;    // kAgreed was added
 };
+
+// Full-width katakana and the long-vowel mark only (Shift-JIS).
+bool is_katakana(std::string_view sjis) {
+  if (sjis.empty() || sjis.size() % 2 != 0) return false;
+  for (std::size_t k = 0; k < sjis.size(); k += 2) {
+    const auto a = static_cast<unsigned char>(sjis[k]);
+    const auto b = static_cast<unsigned char>(sjis[k + 1]);
+    if (!(a == 0x83 && b >= 0x40 && b <= 0x96) && !(a == 0x81 && b == 0x5B)) return false;
+  }
+  return true;
+}
 
 // An item with its note: "すべた (ugly woman)".
 std::string_view shown_item(const Ranked& r) {
@@ -583,12 +634,31 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
   }
   if (!ranked) std::stable_sort(refs.begin(), refs.end(), [](const Ref* a, const Ref* b) { return a->rank < b->rank; });
 
+  // A verb takes the verbal nouns (n,vs) of its nouns in -ion, -ation and
+  // -ing: a
+  // reversed dictionary glosses 圧縮 as "compression" only, though it is
+  // what "compress" means.
+  const std::size_t own_refs = refs.size();
+  if ((h.parts & kVerb) && w.size() >= 3 && w.find('+') == std::string_view::npos) {
+    static std::string noun;
+    const std::string_view stem = w.back() == 'e' ? w.substr(0, w.size() - 1) : w;
+    for (const std::string_view suffix : {"ion", "ation", "ing"}) {
+      noun.assign(stem).append(suffix);
+      const std::uint32_t k = find_head(d, noun);
+      if (k == MergedDictionary::kNone) continue;
+      for (std::uint32_t r = d.heads[k].first; r != MergedDictionary::kNone; r = d.refs[r].next)
+        refs.push_back(&d.refs[r]);
+    }
+  }
+
   // Every item once, ranked: each record that gives it adds its weight,
   // so a translation that several senses and sources agree on comes first;
   // ties keep the order of arrival.
   static std::vector<Ranked> ranked_items;
   ranked_items.clear();
-  for (const Ref* r : refs) {
+  for (std::size_t ri = 0; ri < refs.size(); ++ri) {
+    const Ref* r = refs[ri];
+    const bool lent = ri >= own_refs;  // a verbal noun's
     std::size_t p = r->block;
     while (static_cast<unsigned char>(d.blocks[p]) != 0) {
       const std::size_t n = static_cast<unsigned char>(d.blocks[p]);
@@ -600,18 +670,25 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
       const std::size_t form_len = static_cast<unsigned char>(d.blocks[p + 4 + n + note_len]);
       const std::string_view form(d.blocks.data() + p + 5 + n + note_len, form_len);
       p += 5 + n + note_len + form_len;
+      if (lent && ((parts & kFromReversed) == 0 || (parts & kVerb) == 0)) continue;
       auto same =
           std::find_if(ranked_items.begin(), ranked_items.end(), [&](const Ranked& x) { return x.text == item; });
       if (same != ranked_items.end()) {
         ++report.duplicates;
         same->score += weight;
         same->parts |= parts;
+        if (!same->agreed && (same->parts & (kFromForward | kFromReversed)) == (kFromForward | kFromReversed)) {
+          same->score += kAgreed;
+          same->agreed = true;
+        }
         // An item that some record gives plainly needs no note.
         if (note.empty()) same->note = {};
         if (same->form.empty()) same->form = form;
         continue;
       }
-      ranked_items.push_back({item, note, weight, parts, form});
+      ranked_items.push_back({item, note,
+                              weight + ((parts & kFromReversed) && is_katakana(item) ? std::uint32_t{kKatakana} : 0u),
+                              parts, form, false});
     }
   }
   rank_items(ranked_items);
@@ -622,7 +699,7 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
   auto marks_needed = [&](std::size_t n) {
     if (!part_codes || phrase) return false;
     for (std::size_t k = 1; k < n; ++k)
-      if (ranked_items[k].parts != ranked_items[0].parts) return true;
+      if ((ranked_items[k].parts & kPartBits) != (ranked_items[0].parts & kPartBits)) return true;
     return false;
   };
   // A Japanese headword's line is marked where an item has a form: the

@@ -41,6 +41,7 @@ struct Entry {
   std::vector<unsigned char> item_sense;  // sense number per item (from 0), or empty
   std::vector<std::string> item_notes;    // --reverse: a short gloss beside each item's, or empty
   std::vector<std::string> item_forms;    // a part mark's tag per item (v1, v5k, adj-i ...), or empty
+  std::vector<unsigned char> item_field;  // 1 where the item's sense is of the source's field, or empty
   unsigned char parts = 0;                // part bits of the record
   bool common = false;                    // the source marks the record as common
   std::size_t line = 0;                   // source line (or entry number) for messages
@@ -58,6 +59,7 @@ struct Entry {
     item_sense.clear();
     item_notes.clear();
     item_forms.clear();
+    item_field.clear();
     parts = 0;
     common = false;
   }
@@ -98,6 +100,7 @@ struct SourceContext {
   std::string name;         // file name for messages
   std::uint32_t index = 0;  // position of the source on the command line
   bool reverse = false;     // glosses become headwords
+  std::string field;        // senses of this field rank first (--field), or empty
   // The record read last (its first headword) and the headwords its glosses
   // gave, so that a word's records of several readings count once.
   std::string reversed_first;

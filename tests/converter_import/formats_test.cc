@@ -324,5 +324,56 @@ TEST(ImportMerge, SeveralSourcesInOneImportKeepTheirOrder) {
   EXPECT_THAT(r.err, HasSubstr("4 records merged"));
 }
 
+// Finds the line of one headword in a dictionary's text.
+std::string line_of(const std::string& dic, const std::string& head) {
+  const std::string sj = dic_lines({head + " "});
+  const std::string key = sj.substr(0, sj.size() - 2);
+  for (std::size_t at = 0; at < dic.size();) {
+    const std::size_t end = dic.find("\r\n", at);
+    if (dic.compare(at, key.size(), key) == 0) return dic.substr(at, end + 2 - at);
+    at = end + 2;
+  }
+  return {};
+}
+
+TEST(ImportMerge, RankingOfTwoDirections) {
+  ScratchDir d;
+  write_dictd(d, "eng-jpn",
+              {{"compress", "compress <v>\n1. 要約\nto condense\n2. 圧縮\nto encode in fewer bits\n"},
+               {"local", "local <adj>\n現地, ローカル\n"},
+               {"argument", "argument <n>\n1. 議論\nquarrel\n2. 引数\n(computing) a value passed\n"},
+               {"lost", "lost <adj>\n失った (うしなった, ushinatta), 負けた (まけた, maketa)\n"}},
+              nullptr);
+  d.write("e.utf8",
+          "湿布 [しっぷ] /(n,vs) compress/poultice/\n"
+          "圧縮 [あっしゅく] /(n,vs) compression/condensation/(P)/\n"
+          "詰める [つめる] /(v1,vt) to stuff/to compress/(P)/\n"
+          "現地 [げんち] /(n,adj-no) actual place/local/(P)/\n"
+          "ローカル /(adj-na,n) local/(P)/\n"
+          "議論 [ぎろん] /(n,vs) argument/discussion/(P)/\n"
+          "引数 [ひきすう] /(n) (comp) argument (e.g. function)/\n");
+  const Imported r = run_import(d, {"eng-jpn.index", "--reverse", "edict", "e.utf8"});
+  ASSERT_EQ(0, r.status) << r.err;
+  // A verb takes the verbal noun of its noun in -ion, which both
+  // directions give; the reversed dictionary's loanword goes first; the
+  // common word first without a field asked for.
+  EXPECT_EQ(dic_lines({"compress nv {nv}圧縮,湿布,{v}詰める (stuff),要約"}), line_of(r.dic, "compress"));
+  EXPECT_EQ(dic_lines({"local na ローカル,現地"}), line_of(r.dic, "local"));
+  EXPECT_EQ(dic_lines({"argument nv {nv}議論,{n}引数"}), line_of(r.dic, "argument"));
+  // A reading in parentheses is no item, nor half of one.
+  EXPECT_EQ(dic_lines({"lost a 失った,負けた"}), line_of(r.dic, "lost"));
+
+  // --field: the senses of that field first, in both directions.
+  const Imported f =
+      run_import(d, {"--field", "comp", "eng-jpn.index", "--reverse", "--field", "comp", "edict", "e.utf8"});
+  ASSERT_EQ(0, f.status) << f.err;
+  EXPECT_EQ(dic_lines({"argument nv {n}引数,{nv}議論"}), line_of(f.dic, "argument"));
+  for (const char* bad : {"", "Comp", "c0mp"}) {
+    const Imported e = run_import(d, {"--field", bad, "eng-jpn.index"});
+    EXPECT_EQ(1, e.status) << bad;
+    EXPECT_THAT(e.err, HasSubstr("--field takes a tag")) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace import_test

@@ -38,7 +38,8 @@ inline Imported run_import(const testing_support::ScratchDir& dir, const std::ve
                            const std::string& destination = "out.dic") {
   std::vector<std::string> full;
   for (const std::string& a : args) {
-    const bool word = a == "tsv" || a == "dictd" || a == "stardict" || a == "edict" || a.rfind("--", 0) == 0;
+    const bool word = a == "tsv" || a == "dictd" || a == "stardict" || a == "edict" || a.rfind("--", 0) == 0 ||
+                      (!full.empty() && full.back() == "--field");
     full.push_back(word ? a : dir.file(a));
   }
   full.push_back(dir.file(destination));

@@ -81,11 +81,11 @@ TEST_F(RealDictionaries, ScriptBuildsThemAndMirkaFindsWords) {
   // as many as 40 columns hold.
   EXPECT_THAT(translate("He is running home.", "running"), HasSubstr("running( "));
   EXPECT_THAT(translate("She locked the door.", "locked"), HasSubstr("locked( ロック,鍵を掛ける (past) )"));
-  EXPECT_THAT(translate("Big cities never sleep.", "cities"), HasSubstr("cities( 都会,都市,"));
+  EXPECT_THAT(translate("Big cities never sleep.", "cities"), HasSubstr("cities( 都会,"));
   // An inflected form's own entry does not hide its base form, and a word
   // with a sizeable entry of its own keeps it first.
   EXPECT_THAT(translate("He went home.", "went"), HasSubstr("went( 行く,"));
-  EXPECT_THAT(translate("Two lines of text.", "lines"), HasSubstr("lines( 線,"));
+  EXPECT_THAT(translate("Two lines of text.", "lines"), HasSubstr("lines( ライン,線,"));
   EXPECT_THAT(translate("by means of", "means"), HasSubstr("means( 手段,"));
   EXPECT_THAT(translate("the following options", "following"), HasSubstr("次 (next)"));
   // A possessive and a hyphenated word.
