@@ -635,9 +635,8 @@ void append_line(const MergedDictionary& d, std::size_t head, bool part_codes, s
   if (!ranked) std::stable_sort(refs.begin(), refs.end(), [](const Ref* a, const Ref* b) { return a->rank < b->rank; });
 
   // A verb takes the verbal nouns (n,vs) of its nouns in -ion, -ation and
-  // -ing: a
-  // reversed dictionary glosses 圧縮 as "compression" only, though it is
-  // what "compress" means.
+  // -ing: a reversed dictionary glosses 圧縮 as "compression" only, though
+  // it is what "compress" means.
   const std::size_t own_refs = refs.size();
   if ((h.parts & kVerb) && w.size() >= 3 && w.find('+') == std::string_view::npos) {
     static std::string noun;
