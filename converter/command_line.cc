@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: lexmap\n"
     "       lexmap MODE SOURCE DESTINATION\n"
-    "       lexmap import [FORMAT] [--reverse] SOURCE [[FORMAT] [--reverse] SOURCE]... DESTINATION\n"
+    "       lexmap import [FORMAT] [--reverse] [--field TAG] SOURCE [[FORMAT] [--reverse] [--field TAG] SOURCE]... "
+    "DESTINATION\n"
     "       lexmap --help\n"
     "       lexmap --version\n"
     "\n"

@@ -17,7 +17,8 @@
 namespace importer {
 
 const char kImportUsage[] =
-    "Usage: lexmap import [FORMAT] [OPTION]... SOURCE [[FORMAT] [OPTION]... SOURCE]... DESTINATION\n"
+    "Usage: lexmap import [FORMAT] [--reverse] [--field TAG] SOURCE [[FORMAT] [--reverse] [--field TAG] SOURCE]... "
+    "DESTINATION\n"
     "       lexmap import --help\n"
     "\n"
     "Reads dictionaries in common formats and writes DESTINATION, a dictionary\n"

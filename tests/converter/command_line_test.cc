@@ -59,7 +59,8 @@ TEST(CommandLine, VersionAndHelpGiveTheUsageOfTheManPage) {
   EXPECT_EQ("lexmap " MIRKA_VERSION "\n", v.out);
   const Outcome h = command({"--help"});
   for (const char* line : {"lexmap MODE SOURCE DESTINATION\n", "lexmap --version\n",
-                           "lexmap import [FORMAT] [--reverse] SOURCE [[FORMAT] [--reverse] SOURCE]... DESTINATION\n"})
+                           "lexmap import [FORMAT] [--reverse] [--field TAG] SOURCE [[FORMAT] [--reverse] [--field "
+                           "TAG] SOURCE]... DESTINATION\n"})
     EXPECT_NE(std::string::npos, h.out.find(line)) << line;
 }
 
