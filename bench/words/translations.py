@@ -17,9 +17,11 @@ judged by them.
 
 A content word is a word of the text (letters, inner ' or -) that is not a
 function word and that WordNet knows (itself or, hyphenated, all its parts).
-Each distinct token is looked up once, alone on a line with the cursor on its
-first letter, with its punctuation as the text has it; its figures count
-once per occurrence.
+Each occurrence is looked up in its line with the cursor on its first letter,
+as a reader runs mirka, so that a phrase that begins at the word is found
+("escape character"); a phrase hit is judged by the labels of the phrase.
+ALONE=1 looks each distinct token up once instead, alone on a line with its
+punctuation as the text has it, its figures counted once per occurrence.
 """
 import glob
 import json
@@ -193,11 +195,17 @@ def bare(item):
 
 def main():
     name, settings, paths = sys.argv[1], sys.argv[2].replace("\\r\\n", "\r\n"), sys.argv[3:]
-    counts, context = {}, {}
+    alone = os.environ.get("ALONE") == "1"
+    counts, context, places = {}, {}, []
     for p in paths:
         for raw in open(p, encoding="utf-8", errors="replace"):
             line = raw.rstrip("\n")
-            for tok in line.split():
+            try:
+                line_bytes = line.encode("cp932")
+            except UnicodeEncodeError:
+                line_bytes = None
+            for m in re.finditer(r"\S+", line):
+                tok = m.group()
                 core = content_core(tok)
                 if core is None:
                     continue
@@ -207,24 +215,30 @@ def main():
                     continue
                 counts[tok] = counts.get(tok, 0) + 1
                 context.setdefault(tok, line.strip())
+                if line_bytes is not None and len(line_bytes) < 1000:
+                    start = len(line[:m.start() + TOKEN.search(tok).start()].encode("cp932"))
+                    places.append((tok, line_bytes, start))
     tokens = sorted(counts)
     total = sum(counts.values())
     wd = measure.work_dir(settings)
-    jobs = []
-    for t in tokens:
-        b = t.encode("cp932")
-        first = TOKEN.search(t).start()
-        jobs.append((b, len(t[:first].encode("cp932")) + 1))
-    got = measure.run_all(measure.MIRKA, wd, jobs)
+    # Each token alone on a line (ALONE=1), or each occurrence in its line,
+    # the cursor on its first letter, as a reader runs mirka.
+    entries = []  # (token, line, word start, weight)
+    if alone:
+        for t in tokens:
+            entries.append((t, t.encode("cp932"), len(t[:TOKEN.search(t).start()].encode("cp932")), counts[t]))
+    else:
+        entries = [(t, line, start, 1) for t, line, start in places]
+        total = len(entries)
+    got = measure.run_all(measure.MIRKA, wd, [(line, start + 1) for _, line, start, _ in entries])
     forms = lookup_forms(wd, [t[TOKEN.search(t).start():] for t in tokens])
     glosses = japanese_glosses()
     labels = read_labels()
-    labelled = label_first = label_any = 0
+    labelled = label_first = label_any = phrases = 0
 
     found = base_right = first_right = any_right = morphy_known = 0
     sizes, item_counts, hits, misses = [], [], [], []
-    for t, (line, _), g in zip(tokens, jobs, got):
-        n = counts[t]
+    for (t, line, start, n), g in zip(entries, got):
         core = content_core(t)
         bases = morphy(core)
         if "-" in core:
@@ -241,6 +255,13 @@ def main():
         items = items_of(ins)
         sizes.extend([len(ins)] * n)
         item_counts.extend([len(items)] * n)
+        # Written after a phrase that begins at the word ("escape character").
+        at = 0
+        while at < len(line) and at < len(g) and line[at] == g[at]:
+            at += 1
+        word_end = start + len(TOKEN.search(t).group().encode("cp932"))
+        phrase = line[start:at].decode("cp932", "replace").strip().lower() if at > word_end else None
+        phrases += n * (phrase is not None)
         form = (forms.get(t[TOKEN.search(t).start():]) or "").lower().replace("+", "-")
         if form in bases:
             base_right += n
@@ -248,17 +269,22 @@ def main():
             first_right += n
         right = any(item_right(i, bases, glosses) for i in items)
         any_right += n * right
-        if core in labels:
+        key = phrase if phrase is not None else core
+        if key in labels:
             labelled += n
-            label_first += n * bool(items and bare(items[0]) in labels[core])
-            right = any(bare(i) in labels[core] for i in items)
+            label_first += n * bool(items and bare(items[0]) in labels[key])
+            right = any(bare(i) in labels[key] for i in items)
             label_any += n * right
+        shown = t if phrase is None else phrase
+        context.setdefault(shown, line.decode("cp932", "replace").strip())
         if not right:
-            misses.append((n, t, ins.decode("cp932", "replace")))
-        hits.append((t, ins))
+            misses.append((n, shown, ins.decode("cp932", "replace")))
+        hits.append((shown, ins, n))
     share = measure.share
     print("%s: %d content words (%d distinct) of %s" % (name, total, len(tokens), " ".join(paths)))
     print("  found                        %s" % share(found, total))
+    if not alone:
+        print("  written after a phrase       %s" % share(phrases, total))
     print("  base form as morphy's        %s" % share(base_right, total))
     print("  first item right (round trip) %s" % share(first_right, total))
     print("  some item right (round trip)  %s" % share(any_right, total))
@@ -273,20 +299,26 @@ def main():
               % (statistics.median(sizes), statistics.median(item_counts),
                  sorted(sizes)[len(sizes) * 9 // 10], share(sum(c >= 20 for c in item_counts), len(item_counts))))
     if os.environ.get("MISSES"):
+        summed = {}
+        for n, t, what in misses:
+            summed[(t, what)] = summed.get((t, what), 0) + n
         with open(os.environ["MISSES"], "w", encoding="utf-8") as f:
-            for n, t, what in sorted(misses, key=lambda m: (-m[0], m[1])):
+            for (t, what), n in sorted(summed.items(), key=lambda m: (-m[1], m[0])):
                 f.write("%5d %-20s %s\n" % (n, t, what))
     if os.environ.get("HITS"):
+        summed = {}
+        for t, ins, n in hits:
+            summed[(t, ins)] = summed.get((t, ins), 0) + n
         with open(os.environ["HITS"], "w", encoding="utf-8") as f:
-            for t, ins in hits:
-                f.write("%5d %-20s %s\n" % (counts[t], t, ins.decode("cp932", "replace")))
+            for (t, ins), n in sorted(summed.items()):
+                f.write("%5d %-20s %s\n" % (n, t, ins.decode("cp932", "replace")))
     sample = os.environ.get("SAMPLE")
     if sample:
-        weighted = [h for h in hits for _ in range(counts[h[0]])]
+        weighted = [(t, ins) for t, ins, n in hits for _ in range(n)]
         random.Random(24).shuffle(weighted)
         with open(sample, "w", encoding="utf-8") as f:
             for t, ins in weighted[:100]:
-                f.write("%-20s %s\n    %s\n" % (t, ins.decode("cp932", "replace"), context[t][:100]))
+                f.write("%-20s %s\n    %s\n" % (t, ins.decode("cp932", "replace"), context.get(t, t)[:100]))
 
 
 if __name__ == "__main__":

@@ -9,7 +9,8 @@
 # for each content word of the three pages, the items a reader judged right
 # in the pages' sense of it (LABELS=GLOB names others; unset with PAGES).
 # OLD_MIRKA=PATH OLD_DICTS=DIR also measure an older mirka on dictionaries
-# an older lexmap made. SAMPLE_DIR=DIR keeps 100 hits of each run to read
+# an older lexmap made, with the old settings and the shipped ones. Each
+# occurrence is looked up in its line; ALONE=1 looks each token up alone. SAMPLE_DIR=DIR keeps 100 hits of each run to read
 # and the words with no right item.
 # Needs python3, man-db, WordNet's data (package wordnet-base).
 set -eu
@@ -36,6 +37,7 @@ measure() {  # label mirka dicts settings
 }
 if [ -n "${OLD_MIRKA:-}" ]; then
   measure before "$OLD_MIRKA" "${OLD_DICTS:-$dicts}" "$old"
+  measure before-shipped "$OLD_MIRKA" "${OLD_DICTS:-$dicts}" "$shipped"
 fi
 measure old-settings "$mirka" "$dicts" "$old"
 measure shipped "$mirka" "$dicts" "$shipped"
