@@ -518,7 +518,12 @@ void add_entry(ImportRun& run, const Entry& e) {
     const std::string_view note = k < e.item_notes.size() ? std::string_view(e.item_notes[k]) : std::string_view();
     const bool first_of_sense = k == 0 || k >= e.item_sense.size() || e.item_sense[k] != e.item_sense[k - 1];
     const bool first_sense = k >= e.item_sense.size() || e.item_sense[k] == 0;
-    const bool plain = e.items[k].find('(') == std::string::npos;
+    // A leading remark names a field ("(computer) command"); one after the
+    // word narrows its sense ("date (with someone)").
+    std::string_view gloss = e.items[k];
+    while (!gloss.empty() && gloss.front() == '(' && gloss.find(") ") != std::string_view::npos)
+      gloss.remove_prefix(gloss.find(") ") + 2);
+    const bool plain = gloss.find('(') == std::string_view::npos;
     const auto weight = static_cast<unsigned char>(
         (e.common ? kReversedCommon : kReversedOther) + (plain ? kPlainGloss : 0) +
         (first_of_sense && plain ? kFirstOfSense : 0) + (first_sense ? kInFirstSense : 0) +

@@ -351,7 +351,9 @@ TEST(ImportMerge, RankingOfTwoDirections) {
           "現地 [げんち] /(n,adj-no) actual place/local/(P)/\n"
           "ローカル /(adj-na,n) local/(P)/\n"
           "議論 [ぎろん] /(n,vs) argument/discussion/(P)/\n"
-          "引数 [ひきすう] /(n) (comp) argument (e.g. function)/\n");
+          "引数 [ひきすう] /(n) (comp) argument (e.g. function)/\n"
+          "命令 [めいれい] /(n,vs) order/command/decree/(P)/\n"
+          "コマンド /(n) (comp) (computer) command/command key/commando/(P)/\n");
   const Imported r = run_import(d, {"eng-jpn.index", "--reverse", "edict", "e.utf8"});
   ASSERT_EQ(0, r.status) << r.err;
   // A verb takes the verbal noun of its noun in -ion, which both
@@ -360,6 +362,8 @@ TEST(ImportMerge, RankingOfTwoDirections) {
   EXPECT_EQ(dic_lines({"compress nv {nv}圧縮,湿布,{v}詰める (stuff),要約"}), line_of(r.dic, "compress"));
   EXPECT_EQ(dic_lines({"local na ローカル,現地"}), line_of(r.dic, "local"));
   EXPECT_EQ(dic_lines({"argument nv {nv}議論,{n}引数"}), line_of(r.dic, "argument"));
+  // A remark before the gloss names a field; only one after it narrows it.
+  EXPECT_EQ(dic_lines({"command nv {n}コマンド,{nv}命令 (order)"}), line_of(r.dic, "command"));
   // A reading in parentheses is no item, nor half of one.
   EXPECT_EQ(dic_lines({"lost a 失った,負けた"}), line_of(r.dic, "lost"));
 
