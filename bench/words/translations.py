@@ -9,7 +9,8 @@ through the Japanese dictionary, and the size of what is written.
 NAME labels the figures; SETTINGS are MIRKA.CFG lines (\\r\\n-separated) put
 after the dictionaries. DICTS names the directory of scripts/dictionaries.sh,
 MIRKA the program, WORDNET the WordNet dictionary directory, SAMPLE a file
-that gets 100 hits chosen at random (seed 24) to read by hand, MISSES a file
+that gets 100 content words chosen at random (seed 24), the same ones for
+every build and settings, with what was written for each, to read by hand, MISSES a file
 that gets each word with no item right (by the labels where a word has them,
 else by the round trip), most frequent first, HITS a file that gets every hit, LABELS a glob of JSON lines {"word", "right": [items]} that a reader
 wrote for the words of the text: the first item and any item are then also
@@ -249,6 +250,7 @@ def main():
             morphy_known += n
         if g is None:
             misses.append((n, t, "(not found)"))
+            hits.append((t, None, n, context[t] if alone else line.decode("cp932", "replace").strip()))
             continue
         found += n
         ins = inserted(line, g)
@@ -276,10 +278,9 @@ def main():
             right = any(bare(i) in labels[key] for i in items)
             label_any += n * right
         shown = t if phrase is None else phrase
-        context.setdefault(shown, line.decode("cp932", "replace").strip())
         if not right:
             misses.append((n, shown, ins.decode("cp932", "replace")))
-        hits.append((shown, ins, n))
+        hits.append((shown, ins, n, context[t] if alone else line.decode("cp932", "replace").strip()))
     share = measure.share
     print("%s: %d content words (%d distinct) of %s" % (name, total, len(tokens), " ".join(paths)))
     print("  found                        %s" % share(found, total))
@@ -307,18 +308,20 @@ def main():
                 f.write("%5d %-20s %s\n" % (n, t, what))
     if os.environ.get("HITS"):
         summed = {}
-        for t, ins, n in hits:
-            summed[(t, ins)] = summed.get((t, ins), 0) + n
+        for t, ins, n, _ in hits:
+            if ins is not None:
+                summed[(t, ins)] = summed.get((t, ins), 0) + n
         with open(os.environ["HITS"], "w", encoding="utf-8") as f:
             for (t, ins), n in sorted(summed.items()):
                 f.write("%5d %-20s %s\n" % (n, t, ins.decode("cp932", "replace")))
     sample = os.environ.get("SAMPLE")
     if sample:
-        weighted = [(t, ins) for t, ins, n in hits for _ in range(n)]
+        weighted = [(t, ins, where) for t, ins, n, where in hits for _ in range(n)]
         random.Random(24).shuffle(weighted)
         with open(sample, "w", encoding="utf-8") as f:
-            for t, ins in weighted[:100]:
-                f.write("%-20s %s\n    %s\n" % (t, ins.decode("cp932", "replace"), context.get(t, t)[:100]))
+            for t, ins, where in weighted[:100]:
+                shown = "(not found)" if ins is None else ins.decode("cp932", "replace")
+                f.write("%-20s %s\n    %s\n" % (t, shown, where[:100]))
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@
 # in the pages' sense of it (LABELS=GLOB names others; unset with PAGES).
 # OLD_MIRKA=PATH OLD_DICTS=DIR also measure an older mirka on dictionaries
 # an older lexmap made, with the old settings and the shipped ones. Each
-# occurrence is looked up in its line; ALONE=1 looks each token up alone. SAMPLE_DIR=DIR keeps 100 hits of each run to read
+# occurrence is looked up in its line; ALONE=1 looks each token up alone. SAMPLE_DIR=DIR keeps the same 100 content words of each run to read
 # and the words with no right item.
 # Needs python3, man-db, WordNet's data (package wordnet-base).
 set -eu
