@@ -130,6 +130,16 @@ bool lookup_verbal_noun(Capture& cap, Dictionary& dic, const Lookup& lookup) {
   return false;
 }
 
+// The rules from the first, on the captured word in lower case, the case
+// step taken already.
+void start_rules_past_case(Capture& cap, Rules& rules) {
+  rules.Sufno = 0;
+  rules.cnv = 1;
+  rules.OrgAtr = kOrgAtrNoRule;
+  cap.CharAtr = cap.oldCharAtr;
+  reset_for_rules(cap);
+}
+
 }  // namespace
 
 bool find_in_dictionary(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup) {
@@ -158,12 +168,8 @@ bool find_in_dictionary(Capture& cap, Rules& rules, Dictionary& dic, const Looku
 
 bool find_base_form(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup) {
   if (cap.oldCharAtr == kCharAtrDoubleByte) return false;
-  rules.Sufno = 0;
-  rules.cnv = 1;
-  rules.OrgAtr = kOrgAtrNoRule;
-  cap.CharAtr = cap.oldCharAtr;
   const Word found = cap.str;
-  reset_for_rules(cap);
+  start_rules_past_case(cap, rules);
   Word written = cap.str;
   // "Set" at the start of a sentence is the word set: the word in lower
   // case is a base form, without a rule.
@@ -178,11 +184,7 @@ bool find_base_form(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& l
 
 bool find_verbal_noun(Capture& cap, Rules& rules, Dictionary& dic, const Lookup& lookup) {
   if (cap.oldCharAtr == kCharAtrDoubleByte) return false;
-  rules.Sufno = 0;
-  rules.cnv = 1;
-  rules.OrgAtr = kOrgAtrNoRule;
-  cap.CharAtr = cap.oldCharAtr;
-  reset_for_rules(cap);
+  start_rules_past_case(cap, rules);
   if (lookup_verbal_noun(cap, dic, lookup)) return true;
   for (;;) {
     if (!continue_rules(cap, rules) || !next_candidate(cap, rules)) return false;
