@@ -185,7 +185,7 @@ def read_labels():
         for line in open(path, encoding="utf-8"):
             if line.strip():
                 row = json.loads(line)
-                labels[row["word"]] = set(row["right"])
+                labels.setdefault(row["word"], set()).update(row["right"])
     return labels
 
 
