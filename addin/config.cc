@@ -3,6 +3,8 @@
 // not is refused rather than cut, since a cut name names another file.
 #include "addin/config.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "addin/settings_file.h"
 #include "addin/state/file_reason.h"
 #include "addin/state/run_end.h"
+#include "platform/text/display_codec.h"
 
 namespace addin {
 
@@ -22,8 +25,11 @@ constexpr int kCfgLineChars = 78;  // longest line, its line end not counted
 constexpr char kMsgCantOpen[] = "MIRKA.CFG can't open !";
 constexpr char kMsgTooLong[] = "One Line of CfgFile is too long !";
 constexpr char kMsgPassTooLong[] = "Value of Dic_Pass is too long ! (with the directory put before it)";
-// Said after kMsgCantOpen when no settings file was found.
-constexpr char kMsgWhatToDo[] = " Run scripts/dictionaries.sh or set MIRKA_CFG";
+// Said after kMsgCantOpen when no settings file was found, around the
+// set-up script's name.
+constexpr char kMsgRun[] = " Run ";
+constexpr char kMsgOrSetVariable[] = " or set MIRKA_CFG";
+constexpr char kScriptInTree[] = "scripts/dictionaries.sh";
 
 // A key and the field its value fills; Mode has no field (a number).
 struct CfgKey {
@@ -264,11 +270,32 @@ int read_lines(std::FILE* fp, Settings& cfg, int Mode, CheckNotes* check) {
   return Mode;
 }
 
+// The set-up script where this mirka's user has it: an installed mirka,
+// PREFIX/bin/mirka, has it as PREFIX/share/mirka/dictionaries.sh (shown
+// with its control bytes escaped, since the prefix is anybody's); a build
+// tree only in the source tree.
+std::string setup_script() {
+  std::array<char, 4096> self{};
+  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
+  if (n <= 0 || static_cast<size_t>(n) == self.size()) return kScriptInTree;  // none, or cut
+  const std::string exe(self.data(), static_cast<size_t>(n));
+  const size_t slash = exe.rfind('/');
+  constexpr std::string_view kBin = "/bin";
+  if (slash == std::string::npos || slash < kBin.size() || exe.compare(slash - kBin.size(), kBin.size(), kBin) != 0)
+    return kScriptInTree;
+  const std::string script = exe.substr(0, slash - kBin.size()) + "/share/mirka/dictionaries.sh";
+  platform::files::Status st;
+  if (!platform::files::status_of(script.c_str(), st) || st.kind != platform::files::Kind::kRegular)
+    return kScriptInTree;
+  return platform::text::escape_controls(script);
+}
+
 // Opens the settings file of a run; nullptr with the message when it
 // cannot be.
 std::FILE* open_settings(const SettingsFile& place, std::string& message) {
   if (place.place == SettingsPlace::kNone) {
-    message = std::string(kMsgCantOpen) + kMsgWhatToDo + " (none of " + settings_places() + ")";
+    message = std::string(kMsgCantOpen) + kMsgRun + setup_script() + kMsgOrSetVariable + " (none of " +
+              settings_places() + ")";
     return nullptr;
   }
   // A directory or a FIFO of that name is refused, not read as empty or

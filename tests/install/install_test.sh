@@ -135,6 +135,35 @@ installed_tree_untouched)
   ls "$XDG_CACHE_HOME/mirka/"english-*.idx "$XDG_CACHE_HOME/mirka/"japanese-*.idx >/dev/null || fail "no index in the cache"
   ;;
 
+no_settings)
+  # With no settings file anywhere, the message names the set-up script
+  # where this mirka's user has it: beside the installed program (reached
+  # through a link too), its control bytes shown, not sent; and as in the
+  # source tree when the program has no script beside it.
+  odd=$work/$'pre\efix\n'
+  mkdir -p "$work/cwd" "$work/links" "$odd/bin" "$odd/share/mirka" "$work/bare/bin"
+  cp "$prog_dir/mirka" "$odd/bin/"
+  cp "$prefix/share/mirka/dictionaries.sh" "$odd/share/mirka/"
+  cp "$prog_dir/mirka" "$work/bare/bin/"
+  ln -s "$prog_dir/mirka" "$work/links/mirka"
+  # Each program, then the script its message names.
+  cases=("$prog_dir/mirka" "$prefix/share/mirka/dictionaries.sh"
+         "$work/links/mirka" "$prefix/share/mirka/dictionaries.sh"
+         "$odd/bin/mirka" "$work/pre^[fix^J/share/mirka/dictionaries.sh"
+         "$work/bare/bin/mirka" "scripts/dictionaries.sh")
+  for ((i = 0; i < ${#cases[@]}; i += 2)); do
+    rm -rf "$work/s"
+    mkdir "$work/s"
+    printf 'The dog runs.\r\n' >"$work/s/text"
+    echo "1 9" >"$work/s/cursor"
+    : >"$work/s/input"
+    (cd "$work/cwd" && ADI_SESSION="$work/s" "${cases[i]}")
+    expect_eq "$(grep '^msg0' "$work/s/log")" \
+      "msg0 MIRKA.CFG can't open ! Run ${cases[i + 1]} or set MIRKA_CFG (none of ./MIRKA.CFG, ~/.config/mirka/MIRKA.CFG)" \
+      "the message of ${cases[i]}"
+  done
+  ;;
+
 lexmap_sample)
   "$prefix/bin/lexmap" 1 "$prefix/share/mirka/pdic/standard.txt" "$work/en.dic"
   got=$(sjis_to_utf8 <"$work/en.dic" | tr -d '\r')
@@ -291,6 +320,9 @@ deb)
     [ -z "$(find "$root/usr/share/mirka" -name '*.idx')" ] || fail "the lookup wrote an index into the package's directory"
     MIRKA_CFG="$root/usr/share/mirka/MIRKA.CFG" "$root/usr/bin/mirka" --check-config >"$work/check.out" ||
       fail "the installed settings do not pass the check: $(cat "$work/check.out")"
+    # Without settings, the packaged mirka sends its user to the packaged script.
+    (cd "$work" && "$root/usr/bin/mirka" --check-config >"$work/check.out") && fail "--check-config without settings passed"
+    expect_has "$(cat "$work/check.out")" "Run $root/usr/share/mirka/dictionaries.sh or set MIRKA_CFG" "the packaged mirka without settings"
     dpkg_root -r mirka || { cat "$work/dpkg.log" >&2; fail "dpkg -r"; }
     left=$(cd "$root" && find . -mindepth 1 -path ./var -prune -o -print)
     [ -z "$left" ] || fail "dpkg -r left: $left"
