@@ -193,8 +193,8 @@ def main():
     print("%d content words (MeCab) in %d lines of %s" % (len(ws), len(set(w[0] for w in ws)), text))
     last = None
     for v in variants:
-        name, spec = v.split("=", 1)
-        program, dicts, settings = spec.split(":")
+        name, how = v.split("=", 1)
+        program, dicts, settings = how.split(":")
         items = headwords(dicts)
         base_items = [items.get(w[4].encode("cp932", "replace"), set()) | items.get(w[3].encode("cp932", "replace"),
                                                                                    set()) for w in ws]
