@@ -25,6 +25,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(__file__))
+import measure  # noqa: E402  (session)
+
 JOBS = int(os.environ.get("JOBS", "6"))
 SCRATCH = "/dev/shm" if os.path.isdir("/dev/shm") else None
 
@@ -145,15 +148,7 @@ def work_dir(dicts, settings):
 
 
 def run(program, wd, line, col):
-    with tempfile.TemporaryDirectory(dir=SCRATCH) as s:
-        for name, data in (("text", line + b"\r\n"), ("cursor", b"1 %d\n" % col), ("width", b"200\n"), ("input", b"")):
-            with open(os.path.join(s, name), "wb") as f:
-                f.write(data)
-        subprocess.run([program], cwd=wd, env=dict(os.environ, ADI_SESSION=s), stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-        with open(os.path.join(s, "text"), "rb") as f:
-            text = f.read()
-    text = text[:-2] if text.endswith(b"\r\n") else text
+    text, _ = measure.session(program, wd, line, col, width=200)
     if text == line:
         return None
     at = 0

@@ -38,11 +38,12 @@ def work_dir(settings, syn=None):
     return d
 
 
-def run(program, wd, line, col):
-    """The line after one run of mirka on line (bytes) at byte column col,
-    or None when mirka found nothing (asked to register)."""
+def session(program, wd, line, col, width=80):
+    """The line and the session log after one run of mirka on line (bytes)
+    at byte column col, in an editor session of that width."""
     with tempfile.TemporaryDirectory(dir=SCRATCH) as s:
-        for name, data in (("text", line + b"\r\n"), ("cursor", b"1 %d\n" % col), ("width", b"80\n"), ("input", b"")):
+        for name, data in (("text", line + b"\r\n"), ("cursor", b"1 %d\n" % col), ("width", b"%d\n" % width),
+                           ("input", b"")):
             with open(os.path.join(s, name), "wb") as f:
                 f.write(data)
         subprocess.run([program], cwd=wd, env=dict(os.environ, ADI_SESSION=s), stdin=subprocess.DEVNULL,
@@ -51,9 +52,14 @@ def run(program, wd, line, col):
             log = f.read()
         with open(os.path.join(s, "text"), "rb") as f:
             text = f.read()
-    if b"yesno " in log:
-        return None
-    return text[:-2] if text.endswith(b"\r\n") else text
+    return (text[:-2] if text.endswith(b"\r\n") else text), log
+
+
+def run(program, wd, line, col):
+    """The line after one run of mirka on line (bytes) at byte column col,
+    or None when mirka found nothing (asked to register)."""
+    text, log = session(program, wd, line, col)
+    return None if b"yesno " in log else text
 
 
 def run_all(program, wd, jobs):
